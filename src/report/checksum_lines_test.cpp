@@ -1,0 +1,98 @@
+#include "report/checksum_lines.h"
+
+#include <gtest/gtest.h>
+
+namespace tarnwick {
+namespace {
+
+TEST(ToHexTextTest, WritesEightUpperCaseDigits) {
+  EXPECT_EQ(ToHexText(0), "0x00000000");
+  EXPECT_EQ(ToHexText(255), "0x000000FF");
+  EXPECT_EQ(ToHexText(0xABCDEF), "0x00ABCDEF");
+  EXPECT_EQ(ToHexText(0x12345678), "0x12345678");
+  EXPECT_EQ(ToHexText(0xFFFFFFFF), "0xFFFFFFFF");
+}
+
+const std::string kFirst = "<b><u>For Production</u></b><br />CRC Checksum&nbsp;&nbsp;&nbsp;&nbsp;"
+                           "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Value at Address <b>";
+const std::string kNext =
+    "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
+    "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Value at Address <b>";
+
+std::string ByteLine(std::size_t index, const char* address, const char* byte) {
+  return (index == 0 ? kFirst : kNext) + address + "</b> is <b>" + byte + "</b>";
+}
+
+ChecksumInfo Resolved(ChecksumKind kind, std::uint32_t address, std::uint32_t value, int endian) {
+  ChecksumInfo checksum(kind);
+  checksum.address = address;
+  checksum.value = value;
+  checksum.endian = endian;
+  checksum.resolved = true;
+  return checksum;
+}
+
+TEST(BuildChecksumLinesTest, ListsTheBytesInTheChecksumsByteOrder) {
+  using Pairs = std::vector<std::pair<const char*, const char*>>;
+  const struct {
+    ChecksumInfo checksum;
+    Pairs bytes;
+  } cases[] = {
+      {Resolved(ChecksumKind::crc32, 0x3214, 0x12345678, 0),
+       {{"0x00003214", "0x00000078"},
+        {"0x00003215", "0x00000056"},
+        {"0x00003216", "0x00000034"},
+        {"0x00003217", "0x00000012"}}},
+      {Resolved(ChecksumKind::cb32, 0x3214, 0x12345678, 1),
+       {{"0x00003214", "0x00000012"},
+        {"0x00003215", "0x00000034"},
+        {"0x00003216", "0x00000056"},
+        {"0x00003217", "0x00000078"}}},
+      {Resolved(ChecksumKind::cb16, 0x3214, 0x12345678, 1),
+       {{"0x00003214", "0x00000056"}, {"0x00003215", "0x00000078"}}},
+      {Resolved(ChecksumKind::crc16legacy, 0x3214, 0x12345678, 0),
+       {{"0x00003214", "0x00000078"}, {"0x00003215", "0x00000056"}}},
+      {Resolved(ChecksumKind::crc16ccitt, 0, 0xABCD, 1),
+       {{"0x00000000", "0x000000AB"}, {"0x00000001", "0x000000CD"}}},
+      // Any endian other than 1 reads as LITTLE.
+      {Resolved(ChecksumKind::crc16ccitt, 0, 0xABCD, -1),
+       {{"0x00000000", "0x000000CD"}, {"0x00000001", "0x000000AB"}}},
+      // Addresses wrap around after 0xFFFFFFFF.
+      {Resolved(ChecksumKind::crc32, 0xFFFFFFFE, 0x01020304, 1),
+       {{"0xFFFFFFFE", "0x00000001"},
+        {"0xFFFFFFFF", "0x00000002"},
+        {"0x00000000", "0x00000003"},
+        {"0x00000001", "0x00000004"}}},
+  };
+  for (const auto& c : cases) {
+    std::deque<std::string> expected;
+    for (std::size_t i = 0; i < c.bytes.size(); ++i) {
+      expected.push_back(ByteLine(i, c.bytes[i].first, c.bytes[i].second));
+    }
+    std::deque<std::string> lines;
+    BuildChecksumLines(c.checksum, lines);
+    EXPECT_EQ(lines, expected) << ToHexText(c.checksum.value);
+  }
+}
+
+TEST(BuildChecksumLinesTest, UnresolvedChecksumShowsTheWholeValueOnOneLine) {
+  for (const ChecksumKind kind : {ChecksumKind::crc32, ChecksumKind::cb16}) {
+    ChecksumInfo checksum = Resolved(kind, 0x3214, 0x12345678, 1);
+    checksum.resolved = false;
+    std::deque<std::string> lines;
+    BuildChecksumLines(checksum, lines);
+    const std::deque<std::string> expected = {
+        "Byte Checksum &nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
+        "<b>0x12345678</b>"};
+    EXPECT_EQ(lines, expected);
+  }
+}
+
+TEST(BuildChecksumLinesTest, ReplacesLinesOfAnEarlierBlock) {
+  std::deque<std::string> lines = {"old", "lines", "of", "another", "block"};
+  BuildChecksumLines(Resolved(ChecksumKind::cb16, 0, 0, 0), lines);
+  EXPECT_EQ(lines.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tarnwick

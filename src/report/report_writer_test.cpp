@@ -1,0 +1,83 @@
+#include "report/report_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace tarnwick {
+namespace {
+
+std::string Render(const ReportInfo& report) {
+  std::ostringstream out;
+  WriteReport(report, out);
+  return out.str();
+}
+
+const std::string kHeader = "<html>\n<font face=\"courier\">\n";
+const std::string kChecksumsSection = "\nSoftware Checksums<br /><br />\n";
+
+TEST(BoldTextTest, WrapsTheTextInBoldTags) {
+  EXPECT_EQ(BoldText("x"), "<b>x</b>");
+  EXPECT_EQ(BoldText(""), "<b></b>");
+}
+
+TEST(WriteReportTest, EmptyRecordGivesFourLines) {
+  EXPECT_EQ(Render(ReportInfo()), kHeader + kChecksumsSection);
+}
+
+TEST(WriteReportTest, EachValueFillsTheLabelColumnAndIsWrittenUnescaped) {
+  ReportInfo report;
+  report.partNumber = "0815";
+  report.softwareLabel = "<i>A&B</i>";
+  report.hexFileName = "fw.hex";
+  report.fileSize = 300;
+  EXPECT_EQ(Render(report),
+            kHeader +
+                "\nSoftware TTNR&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
+                "<b>0815</b><br />(Software Part Number)<br /><br />\n"
+                "\nSoftware Label&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
+                "<b><i>A&B</i></b><br /><br />\n" +
+                kChecksumsSection +
+                "\nHEX-File Name&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
+                "<b>fw.hex</b><br /><br />\n"
+                "\nSize of File on Disk&nbsp;&nbsp;&nbsp;&nbsp;<b>300 Bytes</b><br /><br />\n");
+}
+
+TEST(WriteReportTest, SizeIsWrittenInFullDecimalWithAPluralUnit) {
+  const struct {
+    std::uint64_t size;
+    const char* text;
+  } cases[] = {
+      {1, "1 Bytes"},
+      {4294967295u, "4294967295 Bytes"},
+      {4294967296u, "4294967296 Bytes"},
+      {5368709120u, "5368709120 Bytes"},
+  };
+  for (const auto& c : cases) {
+    ReportInfo report;
+    report.fileSize = c.size;
+    EXPECT_EQ(Render(report), kHeader + kChecksumsSection +
+                                  "\nSize of File on Disk&nbsp;&nbsp;&nbsp;&nbsp;<b>" + c.text +
+                                  "</b><br /><br />\n");
+  }
+}
+
+TEST(WriteReportTest, BlocksFollowEachOtherOnTheClosingLineOfThePreviousBlock) {
+  ReportInfo report;
+  ChecksumInfo unresolved(ChecksumKind::crc32);
+  unresolved.value = 0x1234;
+  report.checksums = {unresolved, unresolved};
+  const std::string block =
+      "Byte Checksum &nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
+      "<b>0x00001234</b><br />\n";
+  // Without a later section the report ends on the last block's "<br />", with no line feed.
+  EXPECT_EQ(Render(report), kHeader + kChecksumsSection + block + "<br />" + block + "<br />");
+}
+
+TEST(WriteReportTest, ReturnsTheStreamItWroteTo) {
+  std::ostringstream out;
+  EXPECT_EQ(&WriteReport(ReportInfo(), out), &out);
+}
+
+}  // namespace
+}  // namespace tarnwick
