@@ -1,0 +1,41 @@
+# Shared by the scripts in this folder: package installation and the CMake build.
+# Source it; it sets REPO to the repository's root.
+
+REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# What building Tarnwick needs, and what its tests need on top.
+BUILD_PACKAGES=(cmake ninja-build g++ libboost-program-options-dev)
+TEST_PACKAGES=(libgtest-dev)
+
+# Installs those of the given Debian packages that are missing; quick when none is.
+ensure_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  if ((${#missing[@]} == 0)); then
+    return 0
+  fi
+  echo "Installing ${missing[*]}"
+  local sudo=()
+  if ((EUID != 0)); then
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+}
+
+# build NAME [CMAKE_ARGS...]: configures and builds into build/NAME; prints nothing but errors
+# and warnings.
+build() {
+  local name="$1"
+  shift
+  local dir="$REPO/build/$name"
+  cmake -S "$REPO" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -- -k 0 | { grep -Ev '^\[[0-9]+/[0-9]+\] ' || true; }
+  return "${PIPESTATUS[0]}"
+}

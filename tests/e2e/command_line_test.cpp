@@ -1,0 +1,92 @@
+// The command line as a user types it: what is accepted, what is rejected, and --help.
+#include <gtest/gtest.h>
+
+#include "tarnwick_runner.h"
+
+namespace tarnwick::e2e {
+namespace {
+
+const std::string kUsage =
+    "\n"
+    "Usage: Tarnwick\n"
+    "  --help\n"
+    "  --hbn[hexfile_basename]=myHexFileBaseName\n"
+    "  --hfn[hexfile_fullname]=myHexFileFullName\n"
+    "  --hpn[hexfile_pathname]=myHexFilePathName\n"
+    "  --swnr[software_part_number]=mySoftwarePartNumberFile\n"
+    "  --csd[checksum_description]=\"crc32 at 0x00003214 value 0x12345678 endian LITTLE resolved "
+    "YES\"\n"
+    "  --out[outfile_name]=myOutFileName\n"
+    "\n";
+
+const std::string kEmptyReport =
+    "<html>\n<font face=\"courier\">\n\nSoftware Checksums<br /><br />\n";
+
+TEST(CommandLineTest, WithoutArgumentsTheEmptyReportGoesToStandardOutput) {
+  const RunResult run = RunTarnwick({});
+  EXPECT_EQ(run.out, Banner() + kEmptyReport);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exitStatus, 0);
+}
+
+TEST(CommandLineTest, RejectedCommandLinesPrintTheUsageAndExit255) {
+  const std::vector<std::vector<std::string>> rejected = {
+      {"--help"},                                // --help takes a value
+      {"--hbn"},                                 // so does every option
+      {"--h=1"},                                 // fits help, hbn, hfn and hpn
+      {"--hbn", "a", "--hbn", "b"},              // a one-value option given twice
+      {"--out=a", "--out=b"},                    //
+      {"--xyz=1"},                               // not an option
+      {"--file=x"},                              //
+      {"--hbn=FW", "--csd=crc32", "--unknown"},  //
+      {"-h", "1"},                               // no short names
+  };
+  for (const auto& args : rejected) {
+    const RunResult run = RunTarnwick(args);
+    EXPECT_EQ(run.out, Banner() + "Error: Wrong Arguments \n" + kUsage) << args[0];
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitStatus, 255) << args[0];
+  }
+}
+
+TEST(CommandLineTest, HelpWithAValuePrintsOnlyTheUsageAndTouchesNoFile) {
+  const TempDir dir;
+  const std::string existing = dir.Write("existing.html", "keep me");
+  const std::vector<std::vector<std::string>> helpRuns = {
+      {"--help=1"},
+      {"--help", "me"},
+      {"--help", ""},
+      {"--help=1", "--out", existing},
+      {"--out", dir / "new.html", "--help=yes"},
+      {"--hbn=FW", "--hpn", existing, "--csd", "crc32 at 1 value 2 endian BIG resolved YES",
+       "--help=1", "--out", dir / "new.html"},
+  };
+  for (const auto& args : helpRuns) {
+    const RunResult run = RunTarnwick(args);
+    EXPECT_EQ(run.out, Banner() + kUsage) << args[0];
+    EXPECT_EQ(run.exitStatus, 0);
+  }
+  EXPECT_EQ(ReadFile(existing), "keep me");
+  EXPECT_EQ(ReadFile(dir / "new.html"), "<missing>");
+}
+
+TEST(CommandLineTest, UnambiguousPrefixesAndBothValueFormsAreAccepted) {
+  const std::string labelled =
+      "<html>\n<font face=\"courier\">\n\nSoftware Label&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
+      "&nbsp;&nbsp;&nbsp;<b>FW_A01</b><br /><br />\n\nSoftware Checksums<br /><br />\n";
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--hbn=FW_A01"}, {"--hbn", "FW_A01"}, {"--hb=FW_A01"}, {"--hbn", "FW_A01", "stray"}}) {
+    const RunResult run = RunTarnwick(args);
+    EXPECT_EQ(run.out, Banner() + labelled) << args[0];
+    EXPECT_EQ(run.exitStatus, 0);
+  }
+}
+
+TEST(CommandLineTest, EmptyValuesCountAsAbsent) {
+  const RunResult run = RunTarnwick({"--hbn", "", "--hfn", "", "--hpn", "", "--swnr", "", "--out", ""});
+  EXPECT_EQ(run.out, Banner() + kEmptyReport);
+  EXPECT_EQ(run.exitStatus, 0);
+}
+
+}  // namespace
+}  // namespace tarnwick::e2e

@@ -1,0 +1,98 @@
+#include "tarnwick_runner.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace tarnwick::e2e {
+namespace {
+
+// Points `target` (0, 1 or 2) of the child at `path`; only async-signal-safe calls, as it runs
+// between fork and exec.
+void Redirect(int target, const char* path, int flags) {
+  const int fd = ::open(path, flags, 0600);
+  if (fd < 0 || ::dup2(fd, target) < 0) ::_exit(127);
+  ::close(fd);
+}
+
+int WaitWithTimeout(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+std::string TarnwickExecutable() { return TARNWICK_EXECUTABLE; }
+
+std::string Banner() { return ""; }
+
+RunResult RunTarnwick(const std::vector<std::string>& args, const RunOptions& options) {
+  const TempDir capture;
+  const std::string outPath = options.stdoutPath.empty() ? capture / "stdout" : options.stdoutPath;
+  const std::string errPath = capture / "stderr";
+  const std::string executable =
+      options.executable.empty() ? TarnwickExecutable() : options.executable;
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(executable.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    Redirect(0, "/dev/null", O_RDONLY);
+    Redirect(1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    Redirect(2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    ::execv(executable.c_str(), argv.data());
+    ::_exit(127);
+  }
+
+  RunResult result;
+  result.exitStatus = WaitWithTimeout(pid);
+  if (options.stdoutPath.empty()) result.out = ReadFile(outPath);
+  result.err = ReadFile(errPath);
+  return result;
+}
+
+TempDir::TempDir() {
+  char pattern[] = "/tmp/tarnwick-e2e-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+
+std::string TempDir::Write(const std::string& name, const std::string& content) const {
+  const std::string path = *this / name;
+  std::ofstream(path, std::ios::binary) << content;
+  return path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return "<missing>";
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+}  // namespace tarnwick::e2e

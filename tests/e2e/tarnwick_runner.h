@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tarnwick::e2e {
+
+// What one run of the program left behind.
+struct RunResult {
+  std::string out;
+  std::string err;
+  // The exit status as a shell sees it; 128 + N when killed by signal N, -1 when it timed out.
+  int exitStatus = -1;
+};
+
+struct RunOptions {
+  // The program to start; the built Tarnwick unless a test wants a copy or link under another
+  // name.
+  std::string executable;
+  // Where standard output goes; empty: captured into RunResult::out.
+  std::string stdoutPath;
+};
+
+// Starts the program with `args` as a user would, standard input closed to /dev/null, and waits
+// for it (at most 20 seconds, so that a hang fails the test instead of stalling the suite).
+RunResult RunTarnwick(const std::vector<std::string>& args, const RunOptions& options = {});
+
+// The built Tarnwick executable.
+std::string TarnwickExecutable();
+
+// Lines that every run prints first.
+std::string Banner();
+
+// Creates a fresh temporary directory and removes it with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Path of `name` inside the directory.
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  // Writes `content` to `name` inside the directory and returns its path.
+  std::string Write(const std::string& name, const std::string& content) const;
+
+ private:
+  std::string path_;
+};
+
+// The whole contents of a file, or "<missing>" when it cannot be read.
+std::string ReadFile(const std::string& path);
+
+}  // namespace tarnwick::e2e
