@@ -5,7 +5,7 @@ REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # What building Tarnwick needs, and what its tests need on top.
 BUILD_PACKAGES=(cmake ninja-build g++ libboost-program-options-dev)
-TEST_PACKAGES=(libgtest-dev)
+TEST_PACKAGES=(libgtest-dev chromium fonts-liberation)
 
 # Installs those of the given Debian packages that are missing; quick when none is.
 ensure_packages() {
