@@ -43,8 +43,8 @@ TEST_F(HexFileSizeTest, AnythingButARegularFileHasNoSize) {
   const std::string fifo = dir_ + "/fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // The FIFO has no writer: a blocking open would never return.
-  for (const std::string& path : {dir_ + "/missing.hex", dir_, fifo, std::string("/dev/null"),
-                                  std::string("")}) {
+  for (const std::string& path :
+       {dir_ + "/missing.hex", dir_, fifo, std::string("/dev/null"), std::string("")}) {
     EXPECT_FALSE(HexFileSize(path)) << path;
   }
 }

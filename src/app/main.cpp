@@ -2,8 +2,11 @@
 
 #include "app/analysis.h"
 #include "app/options.h"
+#include "version/banner.h"
 
 int main(int argc, char* argv[]) {
+  tarnwick::PrintBanner();
+
   boost::program_options::variables_map options;
   if (!tarnwick::ParseCommandLine(argc, argv, options)) {
     std::cout << "Error: Wrong Arguments " << std::endl;

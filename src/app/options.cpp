@@ -15,12 +15,12 @@ bool ParseCommandLine(int argc, const char* const argv[], po::variables_map& opt
   try {
     // Every option takes exactly one value per occurrence, --help included; only csd repeats.
     po::options_description table("Allowed options");
-    table.add_options()                                                        //
-        ("help", po::value<std::string>(), "help")                             //
-        ("hbn", po::value<std::string>(), "hexfile_basename")                  //
-        ("hfn", po::value<std::string>(), "hexfile_fullname")                  //
-        ("hpn", po::value<std::string>(), "hexfile_pathname")                  //
-        ("swnr", po::value<std::string>(), "software_part_number")             //
+    table.add_options()                                                         //
+        ("help", po::value<std::string>(), "help")                              //
+        ("hbn", po::value<std::string>(), "hexfile_basename")                   //
+        ("hfn", po::value<std::string>(), "hexfile_fullname")                   //
+        ("hpn", po::value<std::string>(), "hexfile_pathname")                   //
+        ("swnr", po::value<std::string>(), "software_part_number")              //
         ("csd", po::value<std::vector<std::string>>(), "checksum_description")  //
         ("out", po::value<std::string>(), "outfile_name");
     po::store(po::parse_command_line(argc, argv, table), options);

@@ -83,7 +83,8 @@ TEST(CommandLineTest, UnambiguousPrefixesAndBothValueFormsAreAccepted) {
 }
 
 TEST(CommandLineTest, EmptyValuesCountAsAbsent) {
-  const RunResult run = RunTarnwick({"--hbn", "", "--hfn", "", "--hpn", "", "--swnr", "", "--out", ""});
+  const RunResult run =
+      RunTarnwick({"--hbn", "", "--hfn", "", "--hpn", "", "--swnr", "", "--out", ""});
   EXPECT_EQ(run.out, Banner() + kEmptyReport);
   EXPECT_EQ(run.exitStatus, 0);
 }

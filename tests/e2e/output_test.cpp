@@ -58,8 +58,8 @@ TEST(OutputTest, EmptyHexFileShowsItsSizeOnlyOnTheConsole) {
   const TempDir dir;
   const std::string hex = dir.Write("empty.hex", "");
   const RunResult run = RunTarnwick({"--hpn", hex});
-  EXPECT_EQ(run.out, Banner() + "Tarnwick: hexfile_in_length\n  " + hex + ": 0 byte\n" +
-                         kEmptyReport);
+  EXPECT_EQ(run.out,
+            Banner() + "Tarnwick: hexfile_in_length\n  " + hex + ": 0 byte\n" + kEmptyReport);
   EXPECT_EQ(run.exitStatus, 0);
 }
 
@@ -67,7 +67,8 @@ TEST(OutputTest, HexPathThatIsNoRegularFileGivesNoSizeAndNeverBlocks) {
   const TempDir dir;
   const std::string fifo = dir / "fifo.hex";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path : {dir / "missing.hex", dir.path(), fifo, std::string("/dev/null")}) {
+  for (const std::string& path :
+       {dir / "missing.hex", dir.path(), fifo, std::string("/dev/null")}) {
     const RunResult run = RunTarnwick({"--hpn", path});
     EXPECT_EQ(run.out, Banner() + kEmptyReport) << path;
     EXPECT_EQ(run.exitStatus, 0) << path;

@@ -105,18 +105,12 @@ TEST(ReportTest, NumberFieldsAreReadInBaseSixteen) {
     const char* number;
     const char* nextNumber;
   } cases[] = {
-      {"0x00003214", "0x00003214", "0x00003215"},
-      {"0X1a", "0x0000001A", "0x0000001B"},
-      {"3214", "0x00003214", "0x00003215"},
-      {"0", "0x00000000", "0x00000001"},
-      {"0x", "0x00000000", "0x00000001"},
-      {"x12", "0x00000000", "0x00000001"},
-      {"00x12", "0x00000000", "0x00000001"},
-      {"12x34", "0x00000012", "0x00000013"},
-      {"FFFFFFFF", "0xFFFFFFFF", "0x00000000"},
-      {"0x000000012345678", "0x12345678", "0x12345679"},
-      {"100000000", "0xFFFFFFFF", "0x00000000"},
-      {"0x123456789", "0xFFFFFFFF", "0x00000000"},
+      {"0x00003214", "0x00003214", "0x00003215"}, {"0X1a", "0x0000001A", "0x0000001B"},
+      {"3214", "0x00003214", "0x00003215"},       {"0", "0x00000000", "0x00000001"},
+      {"0x", "0x00000000", "0x00000001"},         {"x12", "0x00000000", "0x00000001"},
+      {"00x12", "0x00000000", "0x00000001"},      {"12x34", "0x00000012", "0x00000013"},
+      {"FFFFFFFF", "0xFFFFFFFF", "0x00000000"},   {"0x000000012345678", "0x12345678", "0x12345679"},
+      {"100000000", "0xFFFFFFFF", "0x00000000"},  {"0x123456789", "0xFFFFFFFF", "0x00000000"},
   };
   for (const auto& c : cases) {
     const std::string field = c.field;
@@ -158,8 +152,7 @@ TEST(ReportTest, BytesFollowTheKindsWidthAndTheByteOrder) {
         {"0x00000001", "0x00000004"}}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RunDescriptions({c.description}),
-              Banner() + ChecksumReport({ResolvedBlock(c.bytes)}))
+    EXPECT_EQ(RunDescriptions({c.description}), Banner() + ChecksumReport({ResolvedBlock(c.bytes)}))
         << c.description;
   }
 }

@@ -12,6 +12,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "version/build_date.h"
+#include "version/version_strings.h"
+
 namespace tarnwick::e2e {
 namespace {
 
@@ -42,7 +45,10 @@ int WaitWithTimeout(pid_t pid) {
 
 std::string TarnwickExecutable() { return TARNWICK_EXECUTABLE; }
 
-std::string Banner() { return ""; }
+std::string Banner() {
+  return std::string(kFileDescription) + " Version " + kProductVersion + " from " + kBuildDate +
+         "\n" + kLegalNotice + "\n";
+}
 
 RunResult RunTarnwick(const std::vector<std::string>& args, const RunOptions& options) {
   const TempDir capture;
