@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "checksum/checksum_parser.h"
 #include "report/report_writer.h"
+#include "textfile/part_number_reader.h"
 
 namespace tarnwick {
 namespace {
@@ -53,7 +54,9 @@ bool RunAnalysis(const boost::program_options::variables_map& options, ReportInf
   report.hexFileName = TextOption(options, "hfn");
   const std::string hexFilePath = TextOption(options, "hpn");
   const std::string outputFileName = TextOption(options, "out");
+  const std::string headerFileName = TextOption(options, "swnr");
 
+  if (!headerFileName.empty()) report.partNumber = ReadPartNumber(headerFileName);
   if (!hexFilePath.empty()) MeasureHexFile(hexFilePath, report);
 
   if (options.count("csd") != 0) {

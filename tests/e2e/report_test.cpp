@@ -7,6 +7,7 @@ namespace tarnwick::e2e {
 namespace {
 
 const std::string kHexFile = std::string(TARNWICK_FIXTURES) + "/FW_A01.hex";
+const std::string kHeaderFile = std::string(TARNWICK_FIXTURES) + "/FW_A01_cfg.h";
 const std::string kSizeLines = "Tarnwick: hexfile_in_length\n  " + kHexFile + ": 300 byte\n";
 const std::string kExampleDescription =
     "crc32 at 0x00003214 value 0x12345678 endian LITTLE resolved YES";
@@ -19,6 +20,8 @@ const std::string kNbsp24 =
 
 const std::string kExampleReport =
     kHead +
+    "\nSoftware TTNR&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<b>815</b>"
+    "<br />(Software Part Number)<br /><br />\n"
     "\nSoftware Label&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<b>FW_A01</b>"
     "<br /><br />\n" +
     kChecksums +
@@ -34,7 +37,8 @@ const std::string kExampleReport =
     "\nSize of File on Disk&nbsp;&nbsp;&nbsp;&nbsp;<b>300 Bytes</b><br /><br />\n";
 
 std::vector<std::string> ExampleArguments() {
-  return {"--hbn=FW_A01", "--hfn=FW_A01.hex", "--hpn", kHexFile, "--csd", kExampleDescription};
+  return {"--hbn=FW_A01", "--hfn=FW_A01.hex", "--hpn", kHexFile,
+          "--swnr",       kHeaderFile,        "--csd", kExampleDescription};
 }
 
 TEST(ReportTest, ExampleReportGoesToTheOutputFile) {
