@@ -1,5 +1,8 @@
 #include "report/checksum_lines.h"
 
+#include <array>
+#include <utility>
+
 namespace tarnwick {
 namespace {
 
@@ -9,18 +12,29 @@ std::string NonBreakingSpaces(int count) {
   return spaces;
 }
 
-// The bytes of the checksum as they stand in the image, lowest address first.
-std::deque<std::uint8_t> SplitIntoBytes(const ChecksumInfo& checksum) {
-  std::deque<std::uint8_t> bytes;
-  std::uint32_t remaining = checksum.value;
-  for (int i = 0; i < ChecksumByteCount(checksum.kind); ++i) {
-    const auto lowByte = static_cast<std::uint8_t>(remaining & 0xFF);
-    if (checksum.endian == 1) {
-      bytes.push_front(lowByte);
-    } else {
-      bytes.push_back(lowByte);
-    }
-    remaining >>= 8;
+// The labels are the same in every block: built once, not once per line.
+const std::string& FirstByteLabel() {
+  static const std::string label =
+      "<b><u>For Production</u></b><br />CRC Checksum" + NonBreakingSpaces(12);
+  return label;
+}
+const std::string& NextByteLabel() {
+  static const std::string label = NonBreakingSpaces(24);
+  return label;
+}
+const std::string& UnresolvedLabel() {
+  static const std::string label = "Byte Checksum " + NonBreakingSpaces(10);
+  return label;
+}
+
+// The bytes of the checksum as they stand in the image, lowest address first; the first
+// ChecksumByteCount of them count.
+std::array<std::uint8_t, 4> SplitIntoBytes(const ChecksumInfo& checksum) {
+  const int count = ChecksumByteCount(checksum.kind);
+  std::array<std::uint8_t, 4> bytes{};
+  for (int i = 0; i < count; ++i) {
+    const auto byte = static_cast<std::uint8_t>(checksum.value >> (8 * i) & 0xFF);
+    bytes[static_cast<std::size_t>(checksum.endian == 1 ? count - 1 - i : i)] = byte;
   }
   return bytes;
 }
@@ -37,20 +51,26 @@ std::string ToHexText(std::uint32_t number) {
 void BuildChecksumLines(const ChecksumInfo& checksum, std::deque<std::string>& lines) {
   lines.clear();
   if (!checksum.resolved) {
-    lines.push_back("Byte Checksum " + NonBreakingSpaces(10) + "<b>" + ToHexText(checksum.value) +
-                    "</b>");
+    lines.push_back(UnresolvedLabel() + "<b>" + ToHexText(checksum.value) + "</b>");
     return;
   }
 
-  const std::deque<std::uint8_t> bytes = SplitIntoBytes(checksum);
-  for (std::uint32_t i = 0; i < bytes.size(); ++i) {
+  const std::array<std::uint8_t, 4> bytes = SplitIntoBytes(checksum);
+  const int count = ChecksumByteCount(checksum.kind);
+  for (int i = 0; i < count; ++i) {
     // Unsigned arithmetic: an address past 0xFFFFFFFF wraps around to 0x00000000.
-    const std::uint32_t address = checksum.address + i;
-    const std::string label = i == 0 ? "<b><u>For Production</u></b><br />CRC Checksum" +
-                                           NonBreakingSpaces(12)
-                                     : NonBreakingSpaces(24);
-    lines.push_back(label + "Value at Address <b>" + ToHexText(address) + "</b> is <b>" +
-                    ToHexText(bytes[i]) + "</b>");
+    const std::uint32_t address = checksum.address + static_cast<std::uint32_t>(i);
+    const std::string& label = i == 0 ? FirstByteLabel() : NextByteLabel();
+    // One allocation per line, sized up front.
+    std::string line;
+    line.reserve(label.size() + 64);
+    line.append(label)
+        .append("Value at Address <b>")
+        .append(ToHexText(address))
+        .append("</b> is <b>")
+        .append(ToHexText(bytes[static_cast<std::size_t>(i)]))
+        .append("</b>");
+    lines.push_back(std::move(line));
   }
 }
 

@@ -36,7 +36,12 @@ class FileTextIn : public FileText {
   std::deque<std::string> GetLines() &&;
 
  private:
+  // Stores one line of `length` characters (of which `text` holds at least kMaxLineLength + 1,
+  // or all), cut as Read describes; `mayHoldNul` false when the text is known to hold no NUL.
+  void Keep(const char* text, std::size_t length, bool endedByLineFeed, bool mayHoldNul);
+
   std::deque<std::string> lines;
+  // Open only while Read runs.
   std::ifstream stream;
 };
 

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tarnwick {
 namespace {
@@ -122,6 +123,22 @@ TEST_F(FileTextInTest, LinesAcrossStreamBufferBoundariesStayWhole) {
     expected.push_back(line.substr(0, kMaxLineLength));
   }
   EXPECT_EQ(ReadLines(content), expected);
+}
+
+// The reader takes the file in blocks of 64 KiB: a long line, a CR LF ending and a short line each
+// fall on a block boundary at every offset near it.
+TEST_F(FileTextInTest, LinesAcrossReadBlockBoundariesStayWhole) {
+  const std::size_t kBlock = 64 * 1024;
+  const std::string a1023(1023, 'a');
+  std::vector<std::size_t> starts;
+  for (std::size_t start = kBlock - 1030; start <= kBlock - 1020; ++start) starts.push_back(start);
+  for (std::size_t start = kBlock - 8; start <= kBlock + 2; ++start) starts.push_back(start);
+  for (const std::size_t start : starts) {
+    // The first line fills the file up to `start`, where the 1023 characters begin.
+    const std::string content =
+        std::string(start - 1, 'z') + "\n" + a1023 + "\r\n" + "ab\r\n" + "tail\r";
+    EXPECT_EQ(ReadLines(content), Lines({std::string(1023, 'z'), a1023, "ab", "tail\r"})) << start;
+  }
 }
 
 TEST_F(FileTextInTest, WhatCannotBeReadGivesNoLinesAndNoException) {

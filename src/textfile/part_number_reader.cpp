@@ -1,6 +1,7 @@
 #include "textfile/part_number_reader.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <deque>
 #include <regex>
 #include <utility>
@@ -22,6 +23,23 @@ const std::regex& PartNumberPattern() {
   return partNumberPattern;
 }
 
+// Whether `line`, with every '#' and '"' taken out, contains the macro's name. Answered without
+// copying the line, as almost no line of a header does.
+bool NamesMacro(const std::string& line) {
+  constexpr std::size_t kNameLength = sizeof(kMacroName) - 1;
+  for (std::size_t start = line.find(kMacroName[0]); start != std::string::npos;
+       start = line.find(kMacroName[0], start + 1)) {
+    std::size_t matched = 0;
+    for (std::size_t pos = start; pos < line.size() && matched < kNameLength; ++pos) {
+      if (line[pos] == '#' || line[pos] == '"') continue;
+      if (line[pos] != kMacroName[matched]) break;
+      ++matched;
+    }
+    if (matched == kNameLength) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string ReadPartNumber(const std::string& fileName) {
@@ -31,11 +49,11 @@ std::string ReadPartNumber(const std::string& fileName) {
 
   std::string cleaned;
   for (const std::string& line : lines) {
+    // Most lines never name the macro, and the pattern cannot match them: skip the matcher.
+    if (!NamesMacro(line)) continue;
     cleaned = line;
     cleaned.erase(std::remove(cleaned.begin(), cleaned.end(), '#'), cleaned.end());
     cleaned.erase(std::remove(cleaned.begin(), cleaned.end(), '"'), cleaned.end());
-    // Most lines never name the macro, and the pattern cannot match them: skip the matcher.
-    if (cleaned.find(kMacroName) == std::string::npos) continue;
 
     std::smatch groups;
     if (std::regex_match(cleaned, groups, PartNumberPattern())) return groups[3].str();

@@ -1,0 +1,153 @@
+// The inner steps of one run, each on its own, so that a slowdown shows where it is. Whole runs
+// are timed by scripts/bench.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/report_info.h"
+#include "checksum/checksum_parser.h"
+#include "report/checksum_lines.h"
+#include "report/report_writer.h"
+#include "textfile/file_text_in.h"
+#include "textfile/part_number_reader.h"
+
+namespace tarnwick {
+namespace {
+
+const std::string kDescription = "crc32 at 0x0000FFFC value 0x8A1B2C3D endian LITTLE resolved YES";
+
+// Discards what is written, so that the report writer is timed without a file system.
+class NullBuffer : public std::streambuf {
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+};
+
+// A header of `lines` lines like those of a configuration header, the definition last.
+class HeaderFile {
+ public:
+  explicit HeaderFile(int lines) {
+    char pattern[] = "/tmp/tarnwick-bench-XXXXXX";
+    const int fd = ::mkstemp(pattern);
+    if (fd >= 0) ::close(fd);
+    path_ = pattern;
+    std::ofstream file(path_, std::ios::binary | std::ios::trunc);
+    for (int i = 0; i + 1 < lines; ++i) {
+      switch (i % 4) {
+        case 0:
+          file << "/* Module " << i << " configuration */\n";
+          break;
+        case 1:
+          file << "#define CFG_M" << i << "_ENABLE        (1u)\n";
+          break;
+        case 2:
+          file << "extern const cfg_m" << i << "_t cfg_m" << i << ";\n";
+          break;
+        default:
+          file << "\n";
+          break;
+      }
+    }
+    file << "#define _CFGID_TTNR 0815402117\n";
+  }
+  ~HeaderFile() { ::unlink(path_.c_str()); }
+  HeaderFile(const HeaderFile&) = delete;
+  HeaderFile& operator=(const HeaderFile&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void BM_ParseChecksumDescription(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ParseChecksumDescription(kDescription));
+}
+BENCHMARK(BM_ParseChecksumDescription);
+
+void BM_ToHexText(benchmark::State& state) {
+  std::uint32_t number = 0x8A1B2C3D;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ToHexText(number));
+    ++number;
+  }
+}
+BENCHMARK(BM_ToHexText);
+
+void BM_BuildChecksumLines(benchmark::State& state) {
+  ChecksumInfo checksum(ChecksumKind::crc32);
+  checksum.address = 0x0000FFFC;
+  checksum.value = 0x8A1B2C3D;
+  checksum.endian = 0;
+  checksum.resolved = state.range(0) != 0;
+  std::deque<std::string> lines;
+  for (auto _ : state) {
+    BuildChecksumLines(checksum, lines);
+    benchmark::DoNotOptimize(lines);
+  }
+}
+BENCHMARK(BM_BuildChecksumLines)->ArgName("resolved")->Arg(0)->Arg(1);
+
+void BM_WriteReport(benchmark::State& state) {
+  ReportInfo report;
+  report.partNumber = "0815402117";
+  report.softwareLabel = "APP_V2";
+  report.hexFileName = "app_v2.hex";
+  report.fileSize = 2888;
+  for (int i = 0; i < 3; ++i) {
+    report.checksums.push_back(*ParseChecksumDescription(kDescription));
+  }
+  NullBuffer buffer;
+  std::ostream out(&buffer);
+  for (auto _ : state) WriteReport(report, out);
+}
+BENCHMARK(BM_WriteReport);
+
+// The command line of the example run, with `descriptions` descriptions.
+void BM_ParseCommandLine(benchmark::State& state) {
+  std::vector<const char*> argv = {"Tarnwick", "--hbn",      "APP_V2", "--hfn",       "app_v2.hex",
+                                   "--hpn",    "app_v2.hex", "--swnr", "app_v2_cfg.h"};
+  for (std::int64_t i = 0; i < state.range(0); ++i) {
+    argv.push_back("--csd");
+    argv.push_back(kDescription.c_str());
+  }
+  for (auto _ : state) {
+    boost::program_options::variables_map options;
+    benchmark::DoNotOptimize(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ParseCommandLine)->ArgName("descriptions")->Arg(3)->Arg(1000);
+
+// Per line of a header: the reader alone, and the reader with the search for the definition.
+void BM_FileTextInRead(benchmark::State& state) {
+  const HeaderFile header(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    FileTextIn reader(header.path());
+    benchmark::DoNotOptimize(reader.Read());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FileTextInRead)->ArgName("lines")->Arg(10000);
+
+void BM_ReadPartNumber(benchmark::State& state) {
+  const HeaderFile header(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(ReadPartNumber(header.path()));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadPartNumber)->ArgName("lines")->Arg(1)->Arg(10000);
+
+}  // namespace
+}  // namespace tarnwick
+
+BENCHMARK_MAIN();
