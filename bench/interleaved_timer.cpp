@@ -60,7 +60,9 @@ double Median(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-double Microseconds(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e6 + t.tv_usec; }
+double Microseconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec);
+}
 
 // Runs the command once; records its costs when `record` is set.
 void RunOnce(Command& command, bool record) {

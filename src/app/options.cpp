@@ -79,7 +79,10 @@ bool ParseCommandLine(int argc, const char* const argv[], std::size_t tokensPerR
 }
 
 void PrintUsage() {
-  static const char* const kUsageLines[] = {
+  // A description the program accepts, shown in double quotes as a shell needs it.
+  const std::string exampleDescription =
+      "crc32 at 0x00003214 value 0x12345678 endian LITTLE resolved YES";
+  const std::string usageLines[] = {
       "",
       "Usage: Tarnwick",
       "  --help",
@@ -87,12 +90,11 @@ void PrintUsage() {
       "  --hfn[hexfile_fullname]=myHexFileFullName",
       "  --hpn[hexfile_pathname]=myHexFilePathName",
       "  --swnr[software_part_number]=mySoftwarePartNumberFile",
-      "  --csd[checksum_description]=\"crc32 at 0x00003214 value 0x12345678 endian LITTLE "
-      "resolved YES\"",
+      "  --csd[checksum_description]=\"" + exampleDescription + "\"",
       "  --out[outfile_name]=myOutFileName",
       "",
   };
-  for (const char* line : kUsageLines) std::cout << line << std::endl;
+  for (const std::string& line : usageLines) std::cout << line << std::endl;
 }
 
 }  // namespace tarnwick

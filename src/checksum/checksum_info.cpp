@@ -8,8 +8,10 @@ int ChecksumByteCount(ChecksumKind kind) {
 
 const std::map<std::string, ChecksumKind>& ChecksumKindTable() {
   static const std::map<std::string, ChecksumKind> table = {
-      {"crc16legacy", ChecksumKind::crc16legacy}, {"crc16ccitt", ChecksumKind::crc16ccitt},
-      {"crc32", ChecksumKind::crc32},             {"cb16", ChecksumKind::cb16},
+      {"crc16legacy", ChecksumKind::crc16legacy},
+      {"crc16ccitt", ChecksumKind::crc16ccitt},
+      {"crc32", ChecksumKind::crc32},
+      {"cb16", ChecksumKind::cb16},
       {"cb32", ChecksumKind::cb32},
   };
   return table;

@@ -7,16 +7,24 @@ namespace tarnwick {
 namespace {
 
 const std::string& ChecksumPatternText() {
-  static const std::string checksumPattern = std::string() +
-                                             "(crc16legacy|crc16ccitt|crc32|cb16|cb32)[[:space:]]+" +
-                                             "at[[:space:]]+" +
-                                             "([xX0-9a-fA-F]+)[[:space:]]+" +
-                                             "value[[:space:]]+" +
-                                             "([xX0-9a-fA-F]+)[[:space:]]+" +
-                                             "endian[[:space:]]+" +
-                                             "(BIG|LITTLE)[[:space:]]+" +
-                                             "resolved[[:space:]]+" +
-                                             "(YES|NO)";
+  // One piece per word of a description, with the white space that follows it. The groups hold
+  // the kind, the address, the value, the byte order and the flag.
+  static const std::string checksumPattern = [] {
+    const char* const pieces[] = {
+        "(crc16legacy|crc16ccitt|crc32|cb16|cb32)[[:space:]]+",
+        "at[[:space:]]+",
+        "([xX0-9a-fA-F]+)[[:space:]]+",
+        "value[[:space:]]+",
+        "([xX0-9a-fA-F]+)[[:space:]]+",
+        "endian[[:space:]]+",
+        "(BIG|LITTLE)[[:space:]]+",
+        "resolved[[:space:]]+",
+        "(YES|NO)",
+    };
+    std::string text;
+    for (const char* piece : pieces) text += piece;
+    return text;
+  }();
   return checksumPattern;
 }
 

@@ -44,7 +44,8 @@ std::array<std::uint8_t, 4> SplitIntoBytes(const ChecksumInfo& checksum) {
 std::string ToHexText(std::uint32_t number) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text = "0x00000000";
-  for (std::size_t pos = text.size(); number != 0; number >>= 4) text[--pos] = kDigits[number & 0xF];
+  for (std::size_t pos = text.size(); number != 0; number >>= 4)
+    text[--pos] = kDigits[number & 0xF];
   return text;
 }
 

@@ -8,7 +8,7 @@ namespace tarnwick {
 namespace {
 
 // Read size: large enough that the system calls cost little per line.
-constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 
 }  // namespace
 

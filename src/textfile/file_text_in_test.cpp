@@ -27,7 +27,7 @@ class FileTextInTest : public testing::Test {
   void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
   std::string Write(const std::string& content, const std::string& name = "file.txt") {
-    const std::string path = dir_ + "/" + name;
+    std::string path = dir_ + "/" + name;
     std::ofstream(path, std::ios::binary) << content;
     return path;
   }
@@ -128,7 +128,7 @@ TEST_F(FileTextInTest, LinesAcrossStreamBufferBoundariesStayWhole) {
 // The reader takes the file in blocks of 64 KiB: a long line, a CR LF ending and a short line each
 // fall on a block boundary at every offset near it.
 TEST_F(FileTextInTest, LinesAcrossReadBlockBoundariesStayWhole) {
-  const std::size_t kBlock = 64 * 1024;
+  const std::size_t kBlock = std::size_t{64} * 1024;
   const std::string a1023(1023, 'a');
   std::vector<std::size_t> starts;
   for (std::size_t start = kBlock - 1030; start <= kBlock - 1020; ++start) starts.push_back(start);

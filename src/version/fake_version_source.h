@@ -13,9 +13,9 @@
 namespace tarnwick {
 
 inline std::vector<std::uint8_t> LittleEndianBytes(std::uint32_t value, int width) {
-  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width));
   for (int i = 0; i < width; ++i) {
-    bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
   }
   return bytes;
 }

@@ -26,8 +26,8 @@ std::optional<std::vector<std::uint8_t>> LookUpVersionValue(const std::vector<st
     }
     if (path.compare(0, std::string::npos, reinterpret_cast<const char*>(block.data() + keyStart),
                      keyLength) == 0) {
-      return std::vector<std::uint8_t>(block.begin() + valueStart,
-                                       block.begin() + valueStart + valueLength);
+      const std::uint8_t* const value = block.data() + valueStart;
+      return std::vector<std::uint8_t>(value, value + valueLength);
     }
     offset = valueStart + valueLength;
   }

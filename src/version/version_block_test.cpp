@@ -42,7 +42,7 @@ TEST(LookUpVersionValueTest, CutBlockNeverYieldsTheCutRecord) {
   // second never, and nothing is read beyond the end.
   const std::size_t firstRecordEnd = 9;
   for (std::size_t size = 0; size < kTwoRecords.size(); ++size) {
-    const Bytes cut(kTwoRecords.begin(), kTwoRecords.begin() + size);
+    const Bytes cut(kTwoRecords.begin(), kTwoRecords.begin() + static_cast<std::ptrdiff_t>(size));
     EXPECT_EQ(LookUpVersionValue(cut, "\\A").has_value(), size >= firstRecordEnd) << size;
     EXPECT_EQ(LookUpVersionValue(cut, "B"), std::nullopt) << size;
   }

@@ -88,7 +88,7 @@ TempDir::TempDir() {
 TempDir::~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
 
 std::string TempDir::Write(const std::string& name, const std::string& content) const {
-  const std::string path = *this / name;
+  std::string path = *this / name;
   std::ofstream(path, std::ios::binary) << content;
   return path;
 }

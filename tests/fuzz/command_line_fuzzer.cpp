@@ -6,7 +6,6 @@
 // Properties: the status is 0, 1 or -1; a rejected command line and an undelivered report leave
 // every file alone; a run that succeeds writes at most one file, and that file is a report.
 // Paths given to libFuzzer itself must be absolute, as the target changes directory.
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -15,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -70,13 +70,9 @@ void WriteWholeFile(const std::string& name, const std::string& content) {
 
 std::vector<std::string> DirectoryEntries() {
   std::vector<std::string> names;
-  DIR* dir = ::opendir(".");
-  FUZZ_CHECK(dir != nullptr);
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    names.push_back(entry.path().filename().string());
   }
-  ::closedir(dir);
   return names;
 }
 
