@@ -4,28 +4,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include "temp_dir.h"
 
 namespace tarnwick {
 namespace {
 
 class HexFileSizeTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tarnwick-size-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
-  std::string dir_;
+  test::TempDir dir_;
 };
 
 TEST_F(HexFileSizeTest, RegularFilesHaveTheirSizeOnDisk) {
-  const std::string empty = dir_ + "/empty.hex";
-  const std::string small = dir_ + "/small.hex";
+  const std::string empty = dir_ / "empty.hex";
+  const std::string small = dir_ / "small.hex";
   std::ofstream(empty).close();
   std::ofstream(small) << std::string(300, ':');
   EXPECT_EQ(HexFileSize(empty), 0u);
@@ -33,18 +27,18 @@ TEST_F(HexFileSizeTest, RegularFilesHaveTheirSizeOnDisk) {
 }
 
 TEST_F(HexFileSizeTest, FilesOfFourGibibytesAndMoreKeepTheirWholeSize) {
-  const std::string sparse = dir_ + "/sparse.hex";
+  const std::string sparse = dir_ / "sparse.hex";
   std::ofstream(sparse).close();
   ASSERT_EQ(::truncate(sparse.c_str(), 5368709121LL), 0);
   EXPECT_EQ(HexFileSize(sparse), 5368709121u);
 }
 
 TEST_F(HexFileSizeTest, AnythingButARegularFileHasNoSize) {
-  const std::string fifo = dir_ + "/fifo";
+  const std::string fifo = dir_ / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // The FIFO has no writer: a blocking open would never return.
   for (const std::string& path :
-       {dir_ + "/missing.hex", dir_, fifo, std::string("/dev/null"), std::string("")}) {
+       {dir_ / "missing.hex", dir_.path(), fifo, std::string("/dev/null"), std::string("")}) {
     EXPECT_FALSE(HexFileSize(path)) << path;
   }
 }

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace tarnwick {
 namespace {
 
@@ -19,17 +21,8 @@ using Lines = std::deque<std::string>;
 
 class FileTextInTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tarnwick-text-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
   std::string Write(const std::string& content, const std::string& name = "file.txt") {
-    std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    return dir_.Write(name, content);
   }
 
   // The lines of a file holding exactly `content`; `read` gets the result of Read.
@@ -40,7 +33,7 @@ class FileTextInTest : public testing::Test {
     return reader.GetLines();
   }
 
-  std::string dir_;
+  test::TempDir dir_;
 };
 
 TEST_F(FileTextInTest, StoresEachLineWithoutItsEnding) {
@@ -142,8 +135,8 @@ TEST_F(FileTextInTest, LinesAcrossReadBlockBoundariesStayWhole) {
 }
 
 TEST_F(FileTextInTest, WhatCannotBeReadGivesNoLinesAndNoException) {
-  std::filesystem::create_directory(dir_ + "/sub");
-  for (const std::string& path : {dir_ + "/missing.h", dir_, dir_ + "/sub", std::string("")}) {
+  std::filesystem::create_directory(dir_ / "sub");
+  for (const std::string& path : {dir_ / "missing.h", dir_.path(), dir_ / "sub", std::string("")}) {
     FileTextIn reader(path);
     bool read = true;
     EXPECT_NO_THROW(read = reader.Read()) << path;
@@ -158,7 +151,7 @@ std::size_t OpenFileCount() {
 }
 
 TEST_F(FileTextInTest, FileIsOpenOnlyWhileReading) {
-  const std::string path = dir_ + "/later.txt";
+  const std::string path = dir_ / "later.txt";
   const std::size_t before = OpenFileCount();
   FileTextIn reader(path);
   // Created only after construction: constructing must not have looked for it.

@@ -1,32 +1,22 @@
 #include "textfile/part_number_reader.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
+
+#include "temp_dir.h"
 
 namespace tarnwick {
 namespace {
 
 class ReadPartNumberTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tarnwick-ttnr-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
   // The part number found in a header that holds exactly `content`.
   std::string PartNumberIn(const std::string& content) {
-    const std::string path = dir_ + "/config.h";
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-    return ReadPartNumber(path);
+    return ReadPartNumber(dir_.Write("config.h", content));
   }
 
-  std::string dir_;
+  test::TempDir dir_;
 };
 
 TEST_F(ReadPartNumberTest, AcceptsTheDefinitionWithAnyHashSignsQuotesAndWhiteSpace) {
@@ -84,8 +74,8 @@ TEST_F(ReadPartNumberTest, RefusesLinesThatAreNotExactlyTheDefinition) {
 }
 
 TEST_F(ReadPartNumberTest, NothingToReadGivesEmptyText) {
-  EXPECT_EQ(ReadPartNumber(dir_ + "/missing.h"), "");
-  EXPECT_EQ(ReadPartNumber(dir_), "");
+  EXPECT_EQ(ReadPartNumber(dir_ / "missing.h"), "");
+  EXPECT_EQ(ReadPartNumber(dir_.path()), "");
   EXPECT_EQ(ReadPartNumber(""), "");
   EXPECT_EQ(PartNumberIn(""), "");
   EXPECT_EQ(PartNumberIn("#ifndef CONFIG_H\n#define CONFIG_H\n#endif\n"), "");

@@ -79,20 +79,6 @@ RunResult RunTarnwick(const std::vector<std::string>& args, const RunOptions& op
   return result;
 }
 
-TempDir::TempDir() {
-  char pattern[] = "/tmp/tarnwick-e2e-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-
-std::string TempDir::Write(const std::string& name, const std::string& content) const {
-  std::string path = *this / name;
-  std::ofstream(path, std::ios::binary) << content;
-  return path;
-}
-
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return "<missing>";

@@ -3,7 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace tarnwick::e2e {
+
+using test::TempDir;
 
 // What one run of the program left behind.
 struct RunResult {
@@ -30,24 +34,6 @@ std::string TarnwickExecutable();
 
 // Lines that every run prints first.
 std::string Banner();
-
-// Creates a fresh temporary directory and removes it with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  // Path of `name` inside the directory.
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  // Writes `content` to `name` inside the directory and returns its path.
-  std::string Write(const std::string& name, const std::string& content) const;
-
- private:
-  std::string path_;
-};
 
 // The whole contents of a file, or "<missing>" when it cannot be read.
 std::string ReadFile(const std::string& path);

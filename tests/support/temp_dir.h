@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace tarnwick::test {
+
+// A fresh directory under /tmp for one test's files, removed with everything in it when the
+// object goes away.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Path of `name` inside the directory.
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  // Writes exactly `content` to `name` inside the directory, replacing it, and returns its path.
+  std::string Write(const std::string& name, const std::string& content) const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace tarnwick::test
