@@ -23,16 +23,9 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 
-# The example's arguments, as scripts/example passes them.
-(cd "$examples" && "$tarnwick" \
-  --hbn APP_V2 \
-  --hfn app_v2.hex \
-  --hpn app_v2.hex \
-  --swnr app_v2_cfg.h \
-  --csd "crc32 at 0x0000FFFC value 0x8A1B2C3D endian LITTLE resolved YES" \
-  --csd "cb16 at 0x00000100 value 0x0000BEEF endian BIG resolved YES" \
-  --csd "crc16ccitt at 0x00000102 value 0x00001D0F endian BIG resolved NO" \
-  --out "$out/report.html")
+# The example's arguments, one a line, as scripts/example passes them.
+mapfile -t arguments <"$examples/app_v2.args"
+(cd "$examples" && "$tarnwick" "${arguments[@]}" --out "$out/report.html")
 
 # chromium ARGS...: one headless run with a fresh profile.
 chromium() {
