@@ -5,8 +5,6 @@
 #                                          installed under /usr
 # The program's own install rule stands next to its target in src/app/CMakeLists.txt.
 
-include(GNUInstallDirs)
-
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarnwick)
 
 set(CPACK_GENERATOR DEB)

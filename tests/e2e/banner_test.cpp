@@ -9,9 +9,6 @@
 namespace tarnwick::e2e {
 namespace {
 
-const std::string kEmptyReport =
-    "<html>\n<font face=\"courier\">\n\nSoftware Checksums<br /><br />\n";
-
 // Runs a copy of the built program made under `name`, without arguments.
 RunResult RunCopyNamed(const TempDir& dir, const std::string& name) {
   const std::string copy = dir / name;

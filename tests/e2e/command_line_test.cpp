@@ -19,9 +19,6 @@ const std::string kUsage =
     "  --out[outfile_name]=myOutFileName\n"
     "\n";
 
-const std::string kEmptyReport =
-    "<html>\n<font face=\"courier\">\n\nSoftware Checksums<br /><br />\n";
-
 TEST(CommandLineTest, WithoutArgumentsTheEmptyReportGoesToStandardOutput) {
   const RunResult run = RunTarnwick({});
   EXPECT_EQ(run.out, Banner() + kEmptyReport);
@@ -72,8 +69,10 @@ TEST(CommandLineTest, HelpWithAValuePrintsOnlyTheUsageAndTouchesNoFile) {
 
 TEST(CommandLineTest, UnambiguousPrefixesAndBothValueFormsAreAccepted) {
   const std::string labelled =
-      "<html>\n<font face=\"courier\">\n\nSoftware Label&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
-      "&nbsp;&nbsp;&nbsp;<b>FW_A01</b><br /><br />\n\nSoftware Checksums<br /><br />\n";
+      kReportHead +
+      "\nSoftware Label&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
+      "&nbsp;<b>FW_A01</b><br /><br />\n" +
+      kChecksumsSection;
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"--hbn=FW_A01"}, {"--hbn", "FW_A01"}, {"--hb=FW_A01"}, {"--hbn", "FW_A01", "stray"}}) {
     const RunResult run = RunTarnwick(args);

@@ -10,9 +10,6 @@
 namespace tarnwick::e2e {
 namespace {
 
-const std::string kEmptyReport =
-    "<html>\n<font face=\"courier\">\n\nSoftware Checksums<br /><br />\n";
-
 TEST(OutputTest, OutputFileThatCannotBeOpenedFailsTheRun) {
   const TempDir dir;
   for (const std::string& out : {dir / "missing-dir/report.html", dir.path()}) {

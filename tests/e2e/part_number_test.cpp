@@ -6,9 +6,6 @@
 namespace tarnwick::e2e {
 namespace {
 
-const std::string kHead = "<html>\n<font face=\"courier\">\n";
-const std::string kChecksums = "\nSoftware Checksums<br /><br />\n";
-
 // What the run prints for a header holding `content`.
 std::string RunWithHeader(const std::string& content) {
   const TempDir dir;
@@ -19,10 +16,11 @@ std::string RunWithHeader(const std::string& content) {
 }
 
 std::string ReportWithPartNumber(const std::string& partNumber) {
-  if (partNumber.empty()) return Banner() + kHead + kChecksums;
-  return Banner() + kHead + "\nSoftware TTNR&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;" +
+  if (partNumber.empty()) return Banner() + kReportHead + kChecksumsSection;
+  return Banner() + kReportHead +
+         "\nSoftware TTNR&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;" +
          "&nbsp;&nbsp;&nbsp;<b>" + partNumber + "</b><br />(Software Part Number)<br /><br />\n" +
-         kChecksums;
+         kChecksumsSection;
 }
 
 TEST(PartNumberTest, DefinitionLinesThatCountAndThoseThatDoNot) {

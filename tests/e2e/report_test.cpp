@@ -12,19 +12,17 @@ const std::string kSizeLines = "Tarnwick: hexfile_in_length\n  " + kHexFile + ":
 const std::string kExampleDescription =
     "crc32 at 0x00003214 value 0x12345678 endian LITTLE resolved YES";
 
-const std::string kHead = "<html>\n<font face=\"courier\">\n";
-const std::string kChecksums = "\nSoftware Checksums<br /><br />\n";
 const std::string kNbsp24 =
     "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
     "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
 
 const std::string kExampleReport =
-    kHead +
+    kReportHead +
     "\nSoftware TTNR&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<b>815</b>"
     "<br />(Software Part Number)<br /><br />\n"
     "\nSoftware Label&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<b>FW_A01</b>"
     "<br /><br />\n" +
-    kChecksums +
+    kChecksumsSection +
     "<b><u>For Production</u></b><br />CRC Checksum&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
     "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Value at Address <b>0x00003214</b> is <b>0x00000078</b>"
     "<br />\n" +
@@ -62,14 +60,14 @@ TEST(ReportTest, OutputFileIsReplaced) {
   const TempDir dir;
   const std::string report = dir.Write("report.html", std::string(5000, 'x'));
   const RunResult run = RunTarnwick({"--out", report});
-  EXPECT_EQ(ReadFile(report), kHead + kChecksums);
+  EXPECT_EQ(ReadFile(report), kReportHead + kChecksumsSection);
   EXPECT_EQ(run.out, Banner());
   EXPECT_EQ(run.exitStatus, 0);
 }
 
 // The "Software Checksums" section of a report whose only content is the given blocks.
 std::string ChecksumReport(const std::vector<std::string>& blocks) {
-  std::string report = kHead + kChecksums;
+  std::string report = kReportHead + kChecksumsSection;
   for (const std::string& block : blocks) report += block + "<br />";
   return report;
 }

@@ -35,6 +35,12 @@ std::string TarnwickExecutable();
 // Lines that every run prints first.
 std::string Banner();
 
+// The opening lines of every report, and its "Software Checksums" section without blocks.
+inline const std::string kReportHead = "<html>\n<font face=\"courier\">\n";
+inline const std::string kChecksumsSection = "\nSoftware Checksums<br /><br />\n";
+// The report of a run that has nothing to show.
+inline const std::string kEmptyReport = kReportHead + kChecksumsSection;
+
 // The whole contents of a file, or "<missing>" when it cannot be read.
 std::string ReadFile(const std::string& path);
 
