@@ -16,6 +16,12 @@ enum class ChecksumKind : std::int32_t {
   cb32 = 4,
 };
 
+// The order of a checksum's bytes in the image.
+enum class Endian {
+  little,  // "LITTLE": the least significant byte at the checksum's address
+  big,     // "BIG": the most significant byte at the checksum's address
+};
+
 // How many bytes a checksum of this kind occupies in the image: 4 for crc32 and cb32, 2 otherwise.
 int ChecksumByteCount(ChecksumKind kind);
 
@@ -32,8 +38,7 @@ struct ChecksumInfo {
   std::uint32_t address = 0;
   // The value as the description states it; not limited to the width of `kind`.
   std::uint32_t value = 0;
-  // 1 for BIG (most significant byte first), 0 for LITTLE; -1 until the parser sets it.
-  std::int32_t endian = -1;
+  Endian endian = Endian::little;
   bool resolved = false;
 };
 

@@ -42,7 +42,7 @@ TEST(ChecksumInfoTest, NewRecordHoldsOnlyItsKind) {
   EXPECT_EQ(checksum.kind, ChecksumKind::cb16);
   EXPECT_EQ(checksum.address, 0u);
   EXPECT_EQ(checksum.value, 0u);
-  EXPECT_EQ(checksum.endian, -1);
+  EXPECT_EQ(checksum.endian, Endian::little);
   EXPECT_FALSE(checksum.resolved);
 }
 

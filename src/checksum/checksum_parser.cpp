@@ -55,7 +55,7 @@ std::optional<ChecksumInfo> ParseChecksumDescription(const std::string& descript
   ChecksumInfo checksum(kind->second);
   checksum.address = FromHexText(groups[2].str());
   checksum.value = FromHexText(groups[3].str());
-  checksum.endian = groups[4] == "BIG" ? 1 : 0;
+  checksum.endian = groups[4] == "BIG" ? Endian::big : Endian::little;
   checksum.resolved = groups[5] == "YES";
   return checksum;
 }

@@ -39,7 +39,7 @@ TEST(ParseChecksumDescriptionTest, ReadsEveryField) {
   EXPECT_EQ(checksum->kind, ChecksumKind::crc32);
   EXPECT_EQ(checksum->address, 0x3214u);
   EXPECT_EQ(checksum->value, 0x12345678u);
-  EXPECT_EQ(checksum->endian, 0);
+  EXPECT_EQ(checksum->endian, Endian::little);
   EXPECT_TRUE(checksum->resolved);
 
   const auto other = ParseChecksumDescription("cb16 at 3214 value 12345678 endian BIG resolved NO");
@@ -47,7 +47,7 @@ TEST(ParseChecksumDescriptionTest, ReadsEveryField) {
   EXPECT_EQ(other->kind, ChecksumKind::cb16);
   EXPECT_EQ(other->address, 0x3214u);
   EXPECT_EQ(other->value, 0x12345678u);  // not cut to the kind's 16 bits
-  EXPECT_EQ(other->endian, 1);
+  EXPECT_EQ(other->endian, Endian::big);
   EXPECT_FALSE(other->resolved);
 }
 

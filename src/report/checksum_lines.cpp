@@ -34,7 +34,7 @@ std::array<std::uint8_t, 4> SplitIntoBytes(const ChecksumInfo& checksum) {
   std::array<std::uint8_t, 4> bytes{};
   for (int i = 0; i < count; ++i) {
     const auto byte = static_cast<std::uint8_t>(checksum.value >> (8 * i) & 0xFF);
-    bytes[static_cast<std::size_t>(checksum.endian == 1 ? count - 1 - i : i)] = byte;
+    bytes[static_cast<std::size_t>(checksum.endian == Endian::big ? count - 1 - i : i)] = byte;
   }
   return bytes;
 }

@@ -24,7 +24,8 @@ std::string ByteLine(std::size_t index, const char* address, const char* byte) {
   return (index == 0 ? kFirst : kNext) + address + "</b> is <b>" + byte + "</b>";
 }
 
-ChecksumInfo Resolved(ChecksumKind kind, std::uint32_t address, std::uint32_t value, int endian) {
+ChecksumInfo Resolved(ChecksumKind kind, std::uint32_t address, std::uint32_t value,
+                      Endian endian) {
   ChecksumInfo checksum(kind);
   checksum.address = address;
   checksum.value = value;
@@ -39,27 +40,26 @@ TEST(BuildChecksumLinesTest, ListsTheBytesInTheChecksumsByteOrder) {
     ChecksumInfo checksum;
     Pairs bytes;
   } cases[] = {
-      {Resolved(ChecksumKind::crc32, 0x3214, 0x12345678, 0),
+      {Resolved(ChecksumKind::crc32, 0x3214, 0x12345678, Endian::little),
        {{"0x00003214", "0x00000078"},
         {"0x00003215", "0x00000056"},
         {"0x00003216", "0x00000034"},
         {"0x00003217", "0x00000012"}}},
-      {Resolved(ChecksumKind::cb32, 0x3214, 0x12345678, 1),
+      {Resolved(ChecksumKind::cb32, 0x3214, 0x12345678, Endian::big),
        {{"0x00003214", "0x00000012"},
         {"0x00003215", "0x00000034"},
         {"0x00003216", "0x00000056"},
         {"0x00003217", "0x00000078"}}},
-      {Resolved(ChecksumKind::cb16, 0x3214, 0x12345678, 1),
+      {Resolved(ChecksumKind::cb16, 0x3214, 0x12345678, Endian::big),
        {{"0x00003214", "0x00000056"}, {"0x00003215", "0x00000078"}}},
-      {Resolved(ChecksumKind::crc16legacy, 0x3214, 0x12345678, 0),
+      {Resolved(ChecksumKind::crc16legacy, 0x3214, 0x12345678, Endian::little),
        {{"0x00003214", "0x00000078"}, {"0x00003215", "0x00000056"}}},
-      {Resolved(ChecksumKind::crc16ccitt, 0, 0xABCD, 1),
+      {Resolved(ChecksumKind::crc16ccitt, 0, 0xABCD, Endian::big),
        {{"0x00000000", "0x000000AB"}, {"0x00000001", "0x000000CD"}}},
-      // Any endian other than 1 reads as LITTLE.
-      {Resolved(ChecksumKind::crc16ccitt, 0, 0xABCD, -1),
+      {Resolved(ChecksumKind::crc16ccitt, 0, 0xABCD, Endian::little),
        {{"0x00000000", "0x000000CD"}, {"0x00000001", "0x000000AB"}}},
       // Addresses wrap around after 0xFFFFFFFF.
-      {Resolved(ChecksumKind::crc32, 0xFFFFFFFE, 0x01020304, 1),
+      {Resolved(ChecksumKind::crc32, 0xFFFFFFFE, 0x01020304, Endian::big),
        {{"0xFFFFFFFE", "0x00000001"},
         {"0xFFFFFFFF", "0x00000002"},
         {"0x00000000", "0x00000003"},
@@ -78,7 +78,7 @@ TEST(BuildChecksumLinesTest, ListsTheBytesInTheChecksumsByteOrder) {
 
 TEST(BuildChecksumLinesTest, UnresolvedChecksumShowsTheWholeValueOnOneLine) {
   for (const ChecksumKind kind : {ChecksumKind::crc32, ChecksumKind::cb16}) {
-    ChecksumInfo checksum = Resolved(kind, 0x3214, 0x12345678, 1);
+    ChecksumInfo checksum = Resolved(kind, 0x3214, 0x12345678, Endian::big);
     checksum.resolved = false;
     std::deque<std::string> lines;
     BuildChecksumLines(checksum, lines);
@@ -91,7 +91,7 @@ TEST(BuildChecksumLinesTest, UnresolvedChecksumShowsTheWholeValueOnOneLine) {
 
 TEST(BuildChecksumLinesTest, ReplacesLinesOfAnEarlierBlock) {
   std::deque<std::string> lines = {"old", "lines", "of", "another", "block"};
-  BuildChecksumLines(Resolved(ChecksumKind::cb16, 0, 0, 0), lines);
+  BuildChecksumLines(Resolved(ChecksumKind::cb16, 0, 0, Endian::little), lines);
   EXPECT_EQ(lines.size(), 2u);
 }
 

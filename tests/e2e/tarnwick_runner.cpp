@@ -26,6 +26,21 @@ void Redirect(int target, const char* path, int flags) {
   ::close(fd);
 }
 
+// The names to pass to chdir, one after the other, to reach `directory`: one per component, so
+// that no single call names a path longer than the system allows.
+std::vector<std::string> DirectorySteps(const std::string& directory) {
+  std::vector<std::string> steps;
+  if (directory.empty()) return steps;
+  if (directory[0] == '/') steps.emplace_back("/");
+  for (std::size_t begin = 0; begin < directory.size();) {
+    std::size_t end = directory.find('/', begin);
+    if (end == std::string::npos) end = directory.size();
+    if (end > begin) steps.push_back(directory.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return steps;
+}
+
 int WaitWithTimeout(pid_t pid) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   int status = 0;
@@ -61,20 +76,32 @@ RunResult RunTarnwick(const std::vector<std::string>& args, const RunOptions& op
   argv.push_back(const_cast<char*>(executable.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  const std::vector<std::string> steps = DirectorySteps(options.workingDirectory);
 
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     Redirect(0, "/dev/null", O_RDONLY);
-    Redirect(1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    if (options.stdoutFd >= 0) {
+      if (::dup2(options.stdoutFd, 1) < 0) ::_exit(127);
+    } else {
+      Redirect(1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    }
     Redirect(2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    for (const std::string& step : steps) {
+      if (::chdir(step.c_str()) != 0) ::_exit(127);
+    }
+    for (const auto& [resource, value] : options.limits) {
+      const rlimit limit = {value, value};
+      if (::setrlimit(resource, &limit) != 0) ::_exit(127);
+    }
     ::execv(executable.c_str(), argv.data());
     ::_exit(127);
   }
 
   RunResult result;
   result.exitStatus = WaitWithTimeout(pid);
-  if (options.stdoutPath.empty()) result.out = ReadFile(outPath);
+  if (options.stdoutPath.empty() && options.stdoutFd < 0) result.out = ReadFile(outPath);
   result.err = ReadFile(errPath);
   return result;
 }

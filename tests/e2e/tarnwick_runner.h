@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/resource.h>
+
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "temp_dir.h"
@@ -23,6 +26,14 @@ struct RunOptions {
   std::string executable;
   // Where standard output goes; empty: captured into RunResult::out.
   std::string stdoutPath;
+  // A descriptor of the test's own to hand to the program as its standard output (the write end
+  // of a pipe, say); -1: stdoutPath decides.
+  int stdoutFd = -1;
+  // The directory the program starts in; empty: the test's own. It may be deeper than a path can
+  // name: the program gets there one directory at a time.
+  std::string workingDirectory;
+  // Resource limits (RLIMIT_STACK, RLIMIT_FSIZE, RLIMIT_AS, ...) set for the program alone.
+  std::vector<std::pair<int, rlim_t>> limits;
 };
 
 // Starts the program with `args` as a user would, standard input closed to /dev/null, and waits

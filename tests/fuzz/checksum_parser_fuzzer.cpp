@@ -69,7 +69,7 @@ std::optional<ChecksumInfo> ExpectedRecord(const std::string& text) {
     ChecksumInfo record(static_cast<ChecksumKind>(kind));
     record.address = ExpectedHexNumber(words[2]);
     record.value = ExpectedHexNumber(words[4]);
-    record.endian = words[6] == "BIG" ? 1 : 0;
+    record.endian = words[6] == "BIG" ? Endian::big : Endian::little;
     record.resolved = words[8] == "YES";
     return record;
   }
@@ -84,11 +84,11 @@ bool SameRecord(const ChecksumInfo& a, const ChecksumInfo& b) {
 // The record written out as a description in the usual form, eight-digit numbers and all.
 std::string CanonicalDescription(const ChecksumInfo& record) {
   char text[128];
-  const int length =
-      std::snprintf(text, sizeof text, "%s at 0x%08X value 0x%08X endian %s resolved %s",
-                    kKindNames[static_cast<int>(record.kind)],
-                    static_cast<unsigned>(record.address), static_cast<unsigned>(record.value),
-                    record.endian == 1 ? "BIG" : "LITTLE", record.resolved ? "YES" : "NO");
+  const int length = std::snprintf(
+      text, sizeof text, "%s at 0x%08X value 0x%08X endian %s resolved %s",
+      kKindNames[static_cast<int>(record.kind)], static_cast<unsigned>(record.address),
+      static_cast<unsigned>(record.value), record.endian == Endian::big ? "BIG" : "LITTLE",
+      record.resolved ? "YES" : "NO");
   FUZZ_CHECK(length > 0 && static_cast<std::size_t>(length) < sizeof text);
   return std::string(text, static_cast<std::size_t>(length));
 }
@@ -109,7 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FUZZ_CHECK(text.size() <= kMaxDescriptionLength);
   FUZZ_CHECK(static_cast<int>(parsed->kind) >= 0 && static_cast<int>(parsed->kind) < 5);
-  FUZZ_CHECK(parsed->endian == 0 || parsed->endian == 1);
   FUZZ_CHECK(SameRecord(*parsed, *expected));
 
   // Whatever the spelling, the record survives being written out and read back.
