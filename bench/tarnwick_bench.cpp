@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/options.h"
-#include "app/report_info.h"
+#include "report/report_info.h"
 #include "checksum/checksum_parser.h"
 #include "report/checksum_lines.h"
 #include "report/report_writer.h"

@@ -2,7 +2,7 @@
 
 #include <boost/program_options/variables_map.hpp>
 
-#include "app/report_info.h"
+#include "report/report_info.h"
 
 namespace tarnwick {
 

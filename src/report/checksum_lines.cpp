@@ -3,27 +3,23 @@
 #include <array>
 #include <utility>
 
+#include "report/value_column.h"
+
 namespace tarnwick {
 namespace {
-
-std::string NonBreakingSpaces(int count) {
-  std::string spaces;
-  for (int i = 0; i < count; ++i) spaces += "&nbsp;";
-  return spaces;
-}
 
 // The labels are the same in every block: built once, not once per line.
 const std::string& FirstByteLabel() {
   static const std::string label =
-      "<b><u>For Production</u></b><br />CRC Checksum" + NonBreakingSpaces(12);
+      "<b><u>For Production</u></b><br />" + PadToValueColumn("CRC Checksum");
   return label;
 }
 const std::string& NextByteLabel() {
-  static const std::string label = NonBreakingSpaces(24);
+  static const std::string label = PadToValueColumn("");
   return label;
 }
 const std::string& UnresolvedLabel() {
-  static const std::string label = "Byte Checksum " + NonBreakingSpaces(10);
+  static const std::string label = PadToValueColumn("Byte Checksum ");
   return label;
 }
 

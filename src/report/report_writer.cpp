@@ -1,22 +1,26 @@
 #include "report/report_writer.h"
 
-#include <boost/lexical_cast.hpp>
+#include <charconv>
 #include <deque>
 
 #include "report/checksum_lines.h"
+#include "report/value_column.h"
 
 namespace tarnwick {
 namespace {
 
 constexpr const char* kSectionEnd = "<br /><br />\n";
 
-// One section line. Label plus its run of "&nbsp;" fills 24 columns, so that the values of all
-// sections start in the same column of the monospaced report.
+// One section line: the label in the label column, then the value in bold.
 void WriteSection(std::ostream& out, const std::string& label, const std::string& value,
                   const std::string& tail) {
-  out << '\n' << label;
-  for (std::size_t column = label.size(); column < 24; ++column) out << "&nbsp;";
-  out << BoldText(value) << tail;
+  out << '\n' << PadToValueColumn(label) << BoldText(value) << tail;
+}
+
+std::string DecimalText(std::uint64_t number) {
+  char digits[20];
+  const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+  return std::string(std::begin(digits), end);
 }
 
 }  // namespace
@@ -48,8 +52,7 @@ std::ostream& WriteReport(const ReportInfo& report, std::ostream& out) {
     WriteSection(out, "HEX-File Name", report.hexFileName, kSectionEnd);
   }
   if (report.fileSize != 0) {
-    WriteSection(out, "Size of File on Disk",
-                 boost::lexical_cast<std::string>(report.fileSize) + " Bytes", kSectionEnd);
+    WriteSection(out, "Size of File on Disk", DecimalText(report.fileSize) + " Bytes", kSectionEnd);
   }
   return out;
 }

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/report_info.h"
+#include "report/report_info.h"
 
 namespace tarnwick {
 

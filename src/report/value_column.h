@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tarnwick {
+
+// Where every value of the report starts, in character positions of the monospaced page.
+constexpr std::size_t kValueColumn = 24;
+
+// `label` followed by as many "&nbsp;" entities (one position each) as it takes to reach
+// kValueColumn, so that the value written next lines up with the values of every other line.
+std::string PadToValueColumn(std::string_view label);
+
+}  // namespace tarnwick

@@ -1,0 +1,34 @@
+#include "report/value_column.h"
+
+#include <gtest/gtest.h>
+
+namespace tarnwick {
+namespace {
+
+std::string Spaces(std::size_t count) {
+  std::string spaces;
+  for (std::size_t i = 0; i < count; ++i) spaces += "&nbsp;";
+  return spaces;
+}
+
+TEST(PadToValueColumnTest, LabelAndEntitiesFillTwentyFourPositions) {
+  const struct {
+    const char* label;
+    std::size_t entities;
+  } cases[] = {
+      {"", 24},
+      {"CRC Checksum", 12},
+      {"Byte Checksum ", 10},
+      {"Software TTNR", 11},
+      {"Software Label", 10},
+      {"Size of File on Disk", 4},
+      {"A label of 24 positions.", 0},
+      {"A label longer than the column", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PadToValueColumn(c.label), c.label + Spaces(c.entities)) << '"' << c.label << '"';
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick
