@@ -8,7 +8,9 @@
 // A command file holds one argument per line, the program's path first. Standard input is
 // /dev/null and standard output is discarded; standard error is kept. Prints one line per
 // command, in the order given:
-//   median_cpu_us median_wall_us median_peak_kib
+//   median_cpu_us median_wall_us median_peak_kib paired_cpu_ratio paired_wall_ratio
+// where the paired ratios are the medians, over the rounds, of this command's cost divided by the
+// first command's cost in the same round (1 for the first command itself).
 // and fails when a command cannot be started or exits with a status other than 0.
 
 #include <fcntl.h>
@@ -58,6 +60,14 @@ double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Each round's cost of one command over the same round's cost of another.
+std::vector<double> PairedRatios(const std::vector<double>& costs,
+                                 const std::vector<double>& baseline) {
+  std::vector<double> ratios(costs.size());
+  for (std::size_t i = 0; i < costs.size(); ++i) ratios[i] = costs[i] / baseline[i];
+  return ratios;
 }
 
 double Microseconds(const timeval& t) {
@@ -131,8 +141,10 @@ int main(int argc, char* argv[]) {
     for (const std::size_t index : order) RunOnce(commands[index], round >= warmup);
   }
   for (const Command& command : commands) {
-    std::printf("%.1f %.1f %.0f\n", Median(command.cpuMicroseconds),
-                Median(command.wallMicroseconds), Median(command.peakKibibytes));
+    std::printf("%.1f %.1f %.0f %.4f %.4f\n", Median(command.cpuMicroseconds),
+                Median(command.wallMicroseconds), Median(command.peakKibibytes),
+                Median(PairedRatios(command.cpuMicroseconds, commands[0].cpuMicroseconds)),
+                Median(PairedRatios(command.wallMicroseconds, commands[0].wallMicroseconds)));
   }
   return 0;
 }

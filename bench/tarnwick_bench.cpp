@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app/options.h"
-#include "report/report_info.h"
 #include "checksum/checksum_parser.h"
 #include "report/checksum_lines.h"
+#include "report/report_info.h"
 #include "report/report_writer.h"
 #include "textfile/file_text_in.h"
 #include "textfile/part_number_reader.h"
