@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <optional>
+#include <utility>
 
 namespace tarnwick {
 namespace {
@@ -27,16 +28,15 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-// The directory part of `path`: what a relative link target and a file beside it start from.
+// The directory part of `path` with its closing slash, which a relative link target and a file
+// beside it are put behind; empty for a name in the working directory.
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The path that `name` leads to once the symbolic links it names are followed one by one, each
-// relative target taken from the directory of its link. Where the chain ends in nothing, the path
+// Where `path` leads once the symbolic links it names are followed one by one, each relative
+// target taken from the directory of its link. Where the chain ends in nothing, the path
 // that a new file would take. Nothing when the chain cannot be followed (a loop, a directory that
 // cannot be searched).
 std::optional<std::string> FollowLinks(std::string path) {
@@ -52,7 +52,8 @@ std::optional<std::string> FollowLinks(std::string path) {
     const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
     if (length <= 0 || static_cast<std::size_t>(length) == target.size()) return std::nullopt;
     target.resize(static_cast<std::size_t>(length));
-    path = target[0] == '/' ? target : DirectoryOf(path) + "/" + target;
+    if (target[0] != '/') target.insert(0, DirectoryOf(path));
+    path = std::move(target);
   }
   return std::nullopt;
 }
@@ -83,7 +84,7 @@ WriteResult ReplaceFile(const std::string& path, const struct stat* existing,
   if (existing != nullptr && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
     return WriteResult::kNotOpened;
   }
-  std::string temporary = DirectoryOf(path) + "/.Tarnwick-XXXXXX";
+  std::string temporary = DirectoryOf(path) + ".Tarnwick-XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return WriteResult::kNotOpened;
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tarnwick_runner.h"
@@ -35,7 +36,8 @@ mode_t ModeOf(const std::string& path) {
 std::string ReadAll(int fd) {
   std::string content;
   char buffer[4096];
-  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
+  ssize_t got = 0;
+  while ((got = ::read(fd, buffer, sizeof buffer)) > 0) {
     content.append(buffer, static_cast<std::size_t>(got));
   }
   return content;
@@ -163,14 +165,20 @@ TEST(DeliveryTest, OutputFileThatIsStandardOutputGetsTheReportAfterTheBanner) {
 
 TEST(DeliveryTest, OutputThroughASymbolicLinkReplacesTheFileItPointsTo) {
   const TempDir dir;
-  const std::string real = dir.Write("real.html", "previous report, longer than the new one\n");
   ASSERT_EQ(::symlink("real.html", (dir / "link").c_str()), 0);
-  const RunResult run = RunTarnwick({"--out", dir / "link"});
-  EXPECT_EQ(run.out, Banner());
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(ReadFile(real), kEmptyReport);
-  EXPECT_EQ(std::filesystem::read_symlink(dir / "link"), "real.html");
-  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"link", "real.html"}));
+  // By its full path, and by its bare name from the link's own directory.
+  for (const auto& [out, workingDirectory] :
+       std::vector<std::pair<std::string, std::string>>{{dir / "link", ""}, {"link", dir.path()}}) {
+    const std::string real = dir.Write("real.html", "previous report, longer than the new one\n");
+    RunOptions options;
+    options.workingDirectory = workingDirectory;
+    const RunResult run = RunTarnwick({"--out", out}, options);
+    EXPECT_EQ(run.out, Banner()) << out;
+    EXPECT_EQ(run.exitStatus, 0) << out;
+    EXPECT_EQ(ReadFile(real), kEmptyReport) << out;
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "link"), "real.html");
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"link", "real.html"}));
+  }
 }
 
 TEST(DeliveryTest, ReportTakesThePermissionBitsOfAPlainCreateOrKeepsItsOwn) {
