@@ -1,12 +1,13 @@
 #include "app/analysis.h"
 
-#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/hex_file_size.h"
 #include "app/options.h"
+#include "app/output_file.h"
 #include "checksum/checksum_parser.h"
 #include "report/report_writer.h"
 #include "textfile/part_number_reader.h"
@@ -27,19 +28,34 @@ void MeasureHexFile(const std::string& path, ReportInfo& report) {
   report.fileSize = *size;
 }
 
-bool WriteReportFile(const std::string& fileName, const ReportInfo& report) {
-  std::ofstream file(fileName, std::ios::out | std::ios::trunc);
-  if (!file.is_open()) {
-    std::cout << "Could not open output file!" << std::endl;
+bool WriteToStandardOutput(const ReportInfo& report) {
+  return static_cast<bool>(WriteReport(report, std::cout).flush());
+}
+
+// Writes the report to the file `fileName` whole or not at all. The run's input files are never
+// overwritten, whatever names lead to them.
+bool WriteReportFile(const std::string& fileName, const std::string& headerFileName,
+                     const std::string& hexFilePath, const ReportInfo& report) {
+  if (IsSameFile(fileName, headerFileName) || IsSameFile(fileName, hexFilePath)) {
+    std::cout << "Output file is an input file!" << std::endl;
     return false;
   }
-  WriteReport(report, file);
-  file.close();
-  if (file.fail()) {
-    std::cout << "Could not write output file!" << std::endl;
-    return false;
+  // Opening it anew would cut off the lines already printed there.
+  if (IsStandardOutput(fileName)) return WriteToStandardOutput(report);
+
+  std::ostringstream text;
+  WriteReport(report, text);
+  switch (WriteWholeFile(fileName, text.str())) {
+    case WriteResult::kWritten:
+      return true;
+    case WriteResult::kNotOpened:
+      std::cout << "Could not open output file!" << std::endl;
+      return false;
+    case WriteResult::kNotWritten:
+      break;
   }
-  return true;
+  std::cout << "Could not write output file!" << std::endl;
+  return false;
 }
 
 }  // namespace
@@ -67,8 +83,10 @@ bool RunAnalysis(const boost::program_options::variables_map& options, ReportInf
     }
   }
 
-  if (!outputFileName.empty()) return WriteReportFile(outputFileName, report);
-  return static_cast<bool>(WriteReport(report, std::cout).flush());
+  if (!outputFileName.empty()) {
+    return WriteReportFile(outputFileName, headerFileName, hexFilePath, report);
+  }
+  return WriteToStandardOutput(report);
 }
 
 }  // namespace tarnwick
