@@ -1,15 +1,13 @@
 #pragma once
 
-#include <boost/program_options/variables_map.hpp>
-
+#include "app/options.h"
 #include "app/report_info.h"
 
 namespace tarnwick {
 
-// Fills `report` from the parsed options and writes the report to the file named by --out, or to
-// standard output without one. With --help it prints the usage text and does nothing else.
-// Returns false when the output could not be delivered (the file could not be opened or written,
-// or standard output failed).
-bool RunAnalysis(const boost::program_options::variables_map& options, ReportInfo& report);
+// Fills `report` from the options and writes the report to the output file, or to standard output
+// without one. Returns false when the output could not be delivered (the file could not be opened
+// or written, or standard output failed).
+bool RunAnalysis(const Options& options, ReportInfo& report);
 
 }  // namespace tarnwick
