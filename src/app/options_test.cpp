@@ -142,7 +142,8 @@ TEST(ParseCommandLineTest, RunsChangeNothingOnTrickyCommandLines) {
   };
   // The same tails after fillers of every length put every token on either side of a cut.
   for (const auto& tail : tails) {
-    for (std::size_t length = 0; length <= filler.size(); ++length) {
+    for (std::ptrdiff_t length = 0; length <= static_cast<std::ptrdiff_t>(filler.size());
+         ++length) {
       std::vector<std::string> tokens(filler.begin(), filler.begin() + length);
       tokens.insert(tokens.end(), tail.begin(), tail.end());
       tokens.insert(tokens.end(), filler.begin(), filler.end());
