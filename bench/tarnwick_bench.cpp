@@ -122,8 +122,7 @@ void BM_ParseCommandLine(benchmark::State& state) {
     argv.push_back(kDescription.c_str());
   }
   for (auto _ : state) {
-    boost::program_options::variables_map options;
-    benchmark::DoNotOptimize(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options));
+    benchmark::DoNotOptimize(ParseCommandLine(static_cast<int>(argv.size()), argv.data()));
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

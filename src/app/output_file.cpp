@@ -71,9 +71,9 @@ bool WriteAll(int fd, std::string_view text) {
 // Opens `name` as it stands and writes `text` into it.
 WriteResult WriteInPlace(const std::string& name, std::string_view text) {
   const int fd = ::open(name.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return WriteResult::kNotOpened;
+  if (fd < 0) return WriteResult::notOpened;
   const bool written = WriteAll(fd, text);
-  return ::close(fd) == 0 && written ? WriteResult::kWritten : WriteResult::kNotWritten;
+  return ::close(fd) == 0 && written ? WriteResult::written : WriteResult::notWritten;
 }
 
 // Writes `text` to a temporary file beside `path` and renames it over `path` once it is complete
@@ -82,11 +82,11 @@ WriteResult ReplaceFile(const std::string& path, const struct stat* existing,
                         std::string_view text) {
   // The rename would get past a file that the user may not write; a plain open would not.
   if (existing != nullptr && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-    return WriteResult::kNotOpened;
+    return WriteResult::notOpened;
   }
   std::string temporary = DirectoryOf(path) + ".Tarnwick-XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return WriteResult::kNotOpened;
+  if (fd < 0) return WriteResult::notOpened;
 
   bool written = WriteAll(fd, text);
   if (existing != nullptr) {
@@ -99,9 +99,9 @@ WriteResult ReplaceFile(const std::string& path, const struct stat* existing,
       existing != nullptr ? existing->st_mode & 07777 : kCreateMode & ~CurrentUmask();
   written = written && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
-  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return WriteResult::kWritten;
+  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return WriteResult::written;
   ::unlink(temporary.c_str());
-  return WriteResult::kNotWritten;
+  return WriteResult::notWritten;
 }
 
 }  // namespace
@@ -122,13 +122,13 @@ bool IsStandardOutput(const std::string& name) {
 
 WriteResult WriteWholeFile(const std::string& name, std::string_view text) {
   // No file has an empty name; a plain open fails on it the same way.
-  if (name.empty()) return WriteResult::kNotOpened;
+  if (name.empty()) return WriteResult::notOpened;
   struct stat named {};
   const bool nameExists = ::stat(name.c_str(), &named) == 0;
   if (nameExists && !S_ISREG(named.st_mode)) return WriteInPlace(name, text);
 
   const std::optional<std::string> target = FollowLinks(name);
-  if (!target) return WriteResult::kNotOpened;
+  if (!target) return WriteResult::notOpened;
   struct stat found {};
   const bool targetExists = ::stat(target->c_str(), &found) == 0;
   // The links under /proc that name open descriptors are resolved by the kernel, not by their

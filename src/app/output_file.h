@@ -15,11 +15,11 @@ bool IsStandardOutput(const std::string& name);
 
 // What became of writing a file.
 enum class WriteResult {
-  kWritten,
+  written,
   // Neither the file nor a temporary file beside it could be created or opened.
-  kNotOpened,
+  notOpened,
   // Opened, but the text could not be written whole (full disk, file-size limit, I/O error).
-  kNotWritten,
+  notWritten,
 };
 
 // Makes `text` the whole content of the file `name`, or leaves that file as it was (absent, if it

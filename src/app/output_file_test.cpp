@@ -90,7 +90,7 @@ TEST_F(OutputFileTest, NewFileGetsTheModeThatAPlainCreateGives) {
     const std::string path = dir / "report.html";
     const WriteResult result = WriteWholeFile(path, kText);
     ::umask(previous);
-    EXPECT_EQ(result, WriteResult::kWritten);
+    EXPECT_EQ(result, WriteResult::written);
     EXPECT_EQ(Read(path), kText);
     EXPECT_EQ(ModeOf(path), 0666 & ~mask) << mask;
     EXPECT_EQ(Entries(), std::vector<std::string>{"report.html"});
@@ -102,7 +102,7 @@ TEST_F(OutputFileTest, ExistingFileIsReplacedWholeAndKeepsItsMode) {
   for (const mode_t mode : {0640, 0604, 0755}) {
     const std::string path = dir.Write("report.html", std::string(4096, 'x'));
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-    EXPECT_EQ(WriteWholeFile(path, kText), WriteResult::kWritten);
+    EXPECT_EQ(WriteWholeFile(path, kText), WriteResult::written);
     EXPECT_EQ(Read(path), kText);
     EXPECT_EQ(ModeOf(path), mode);
     EXPECT_EQ(Entries(), std::vector<std::string>{"report.html"});
@@ -113,7 +113,7 @@ TEST_F(OutputFileTest, ExistingFileKeepsItsOwnerWhereAllowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give files away";
   const std::string path = dir.Write("report.html", "old");
   ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
-  EXPECT_EQ(WriteWholeFile(path, kText), WriteResult::kWritten);
+  EXPECT_EQ(WriteWholeFile(path, kText), WriteResult::written);
   struct stat status {};
   ASSERT_EQ(::stat(path.c_str(), &status), 0);
   EXPECT_EQ(status.st_uid, 1234u);
@@ -129,7 +129,7 @@ TEST_F(OutputFileTest, SymbolicLinksAreFollowedAndKept) {
   ASSERT_EQ(::symlink(real.c_str(), (dir / "absolute").c_str()), 0);
 
   for (const std::string& name : {dir / "link", dir / "absolute"}) {
-    EXPECT_EQ(WriteWholeFile(name, kText + name), WriteResult::kWritten) << name;
+    EXPECT_EQ(WriteWholeFile(name, kText + name), WriteResult::written) << name;
     EXPECT_EQ(Read(real), kText + name);
   }
   EXPECT_EQ(LinkText(dir / "link"), "sub/inner");
@@ -139,7 +139,7 @@ TEST_F(OutputFileTest, SymbolicLinksAreFollowedAndKept) {
 
 TEST_F(OutputFileTest, DanglingLinkGetsItsFileCreated) {
   ASSERT_EQ(::symlink("new.html", (dir / "link").c_str()), 0);
-  EXPECT_EQ(WriteWholeFile(dir / "link", kText), WriteResult::kWritten);
+  EXPECT_EQ(WriteWholeFile(dir / "link", kText), WriteResult::written);
   EXPECT_EQ(Read(dir / "new.html"), kText);
   EXPECT_EQ(LinkText(dir / "link"), "new.html");
 }
@@ -149,7 +149,7 @@ TEST_F(OutputFileTest, NamesThatLeadToNoWritableFileAreNotOpened) {
   const std::string plain = dir.Write("plain", "kept");
   for (const std::string& name : {dir / "loop", dir / "missing/report.html", dir.path(),
                                   plain + "/report.html", std::string()}) {
-    EXPECT_EQ(WriteWholeFile(name, kText), WriteResult::kNotOpened) << name;
+    EXPECT_EQ(WriteWholeFile(name, kText), WriteResult::notOpened) << name;
   }
   EXPECT_EQ(Read(plain), "kept");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"loop", "plain"}));
@@ -163,21 +163,21 @@ TEST_F(OutputFileTest, FileTheUserMayNotWriteIsLeftAlone) {
   const std::string inLocked = dir.Write("locked/report.html", "kept");
   ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
   for (const std::string& name : {readOnly, inLocked}) {
-    EXPECT_EQ(WriteWholeFile(name, kText), WriteResult::kNotOpened) << name;
+    EXPECT_EQ(WriteWholeFile(name, kText), WriteResult::notOpened) << name;
     EXPECT_EQ(Read(name), "kept");
   }
   ::chmod((dir / "locked").c_str(), 0755);
 }
 
 TEST_F(OutputFileTest, FilesThatAreNotRegularAreWrittenInPlace) {
-  EXPECT_EQ(WriteWholeFile("/dev/null", kText), WriteResult::kWritten);
-  EXPECT_EQ(WriteWholeFile("/dev/full", kText), WriteResult::kNotWritten);
+  EXPECT_EQ(WriteWholeFile("/dev/null", kText), WriteResult::written);
+  EXPECT_EQ(WriteWholeFile("/dev/full", kText), WriteResult::notWritten);
 
   const std::string fifo = dir / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  EXPECT_EQ(WriteWholeFile(fifo, kText), WriteResult::kWritten);
+  EXPECT_EQ(WriteWholeFile(fifo, kText), WriteResult::written);
   std::string received(kText.size() + 1, '\0');
   EXPECT_EQ(::read(reader, received.data(), received.size()), static_cast<ssize_t>(kText.size()));
   ::close(reader);
@@ -192,7 +192,7 @@ TEST_F(OutputFileTest, DescriptorLinkOfADeletedFileWritesThatFile) {
   const int fd = ::open(path.c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::unlink(path.c_str()), 0);
-  EXPECT_EQ(WriteWholeFile("/proc/self/fd/" + std::to_string(fd), kText), WriteResult::kWritten);
+  EXPECT_EQ(WriteWholeFile("/proc/self/fd/" + std::to_string(fd), kText), WriteResult::written);
   std::string content(kText.size() + 1, '\0');
   EXPECT_EQ(::pread(fd, content.data(), content.size(), 0), static_cast<ssize_t>(kText.size()));
   ::close(fd);
@@ -204,7 +204,7 @@ TEST_F(OutputFileTest, DescriptorLinkOfADeletedFileWritesThatFile) {
 // as it would on a full disk.
 WriteResult WriteUnderSizeLimit(const std::string& name) {
   rlimit previous{};
-  if (::getrlimit(RLIMIT_FSIZE, &previous) != 0) return WriteResult::kWritten;
+  if (::getrlimit(RLIMIT_FSIZE, &previous) != 0) return WriteResult::written;
   const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
   const rlimit limit = {kText.size() / 2, previous.rlim_max};
   ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -215,11 +215,11 @@ WriteResult WriteUnderSizeLimit(const std::string& name) {
 }
 
 TEST_F(OutputFileTest, FailedWriteLeavesTheFileAsItWas) {
-  EXPECT_EQ(WriteUnderSizeLimit(dir / "new.html"), WriteResult::kNotWritten);
+  EXPECT_EQ(WriteUnderSizeLimit(dir / "new.html"), WriteResult::notWritten);
   EXPECT_TRUE(Entries().empty());
 
   const std::string existing = dir.Write("report.html", "previous report");
-  EXPECT_EQ(WriteUnderSizeLimit(existing), WriteResult::kNotWritten);
+  EXPECT_EQ(WriteUnderSizeLimit(existing), WriteResult::notWritten);
   EXPECT_EQ(Read(existing), "previous report");
   EXPECT_EQ(Entries(), std::vector<std::string>{"report.html"});
 }
