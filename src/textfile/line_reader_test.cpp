@@ -131,27 +131,32 @@ TEST_F(LineReaderTest, LinesOfEveryLengthStayWhole) {
   EXPECT_EQ(LinesOf(content), expected);
 }
 
-// The reader takes the file in blocks of 64 KiB: a line of the longest length kept, a CR LF
-// ending, a short line, a long line cut at the limit and a NUL each fall on a block boundary at
-// every offset near it.
+// The reader takes the file in blocks of 64 KiB: a line of the longest length kept, its CR LF
+// ending, a short line, the carriage return and the cut of a longer line, and a NUL each fall on a
+// block boundary at every offset near it.
 TEST_F(LineReaderTest, LinesAcrossReadBlockBoundariesStayWhole) {
   const std::size_t kBlock = std::size_t{64} * 1024;
   const std::string a1023(1023, 'a');
   const std::string longLine = std::string(1022, 'l') + "\r" + std::string(2000, 'm');
   const std::string withNul = std::string(1000, 'n') + std::string(1, '\0') + "after NUL";
-  std::vector<std::size_t> starts;
-  for (std::size_t start = kBlock - 1030; start <= kBlock - 1020; ++start) starts.push_back(start);
-  for (std::size_t start = kBlock - 8; start <= kBlock + 2; ++start) starts.push_back(start);
-  for (std::size_t start = 2 * kBlock - 3100; start <= 2 * kBlock - 3090; ++start) {
-    starts.push_back(start);
-  }
-  for (const std::size_t start : starts) {
-    // The first line fills the file up to `start`, where the 1023 characters begin.
-    const std::string content = std::string(start - 1, 'z') + "\n" + a1023 + "\r\n" + "ab\r\n" +
-                                longLine + "\n" + withNul + "\r\n" + "tail\r";
-    EXPECT_EQ(LinesOf(content), Lines({std::string(1023, 'z'), a1023, "ab",
-                                       longLine.substr(0, 1023), std::string(1000, 'n'), "tail\r"}))
-        << start;
+  std::string lines = a1023;
+  lines += "\r\nab\r\n";
+  lines += longLine;
+  lines += "\n";
+  lines += withNul;
+  lines += "\r\ntail\r";
+  const Lines expected = {std::string(1023, 'z'), a1023,   "ab", longLine.substr(0, 1023),
+                          std::string(1000, 'n'), "tail\r"};
+  // Where, counted from the start of `lines`, the 1023 characters, their CR LF, the long line,
+  // its CR and its cut, and the NUL stand.
+  for (const std::size_t offset : {0, 1023, 1029, 2051, 2052, 5053}) {
+    for (std::size_t start = kBlock - offset - 4; start <= kBlock - offset + 4; ++start) {
+      // The first line fills the file up to `start`, where `lines` begins.
+      std::string content(start - 1, 'z');
+      content += "\n";
+      content += lines;
+      EXPECT_EQ(LinesOf(content), expected) << start;
+    }
   }
 }
 

@@ -169,8 +169,7 @@ TEST(MatchPartNumberLineTest, AgreesWithThePatternOnHandPickedLines) {
       "define _CFGID_TTNR 1 a",
       "define _CFGID_TTNR 1\xa0",
       "define _CFGID_TTNR 1\x85",
-      "\xa0"
-      "define _CFGID_TTNR 1",
+      "\240define _CFGID_TTNR 1",
       "define\xa0_CFGID_TTNR 1",
       "define _CFGID_TTNR \xb9",
       "define _CFGID_TTNR 12UL",
