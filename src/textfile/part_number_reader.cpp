@@ -23,8 +23,8 @@ bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Walks a line as the definition is matched against it: as if every ignored character were not
-// there, and without copying the line. Each step either takes what it looks for or leaves the
-// position where it was at the first character that does not fit.
+// there, and without copying the line. A step that finds nothing to take ends the match, so where
+// it leaves the position does not matter.
 class LineCursor {
  public:
   explicit LineCursor(std::string_view line)
