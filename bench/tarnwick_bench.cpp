@@ -5,12 +5,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <fstream>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/options.h"
@@ -18,7 +20,7 @@
 #include "report/checksum_lines.h"
 #include "report/report_info.h"
 #include "report/report_writer.h"
-#include "textfile/file_text_in.h"
+#include "textfile/line_reader.h"
 #include "textfile/part_number_reader.h"
 
 namespace tarnwick {
@@ -129,15 +131,19 @@ void BM_ParseCommandLine(benchmark::State& state) {
 BENCHMARK(BM_ParseCommandLine)->ArgName("descriptions")->Arg(3)->Arg(1000);
 
 // Per line of a header: the reader alone, and the reader with the search for the definition.
-void BM_FileTextInRead(benchmark::State& state) {
+void BM_ForEachLine(benchmark::State& state) {
   const HeaderFile header(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    FileTextIn reader(header.path());
-    benchmark::DoNotOptimize(reader.Read());
+    std::size_t length = 0;
+    ForEachLine(header.path(), [&length](std::string_view line) {
+      length += line.size();
+      return true;
+    });
+    benchmark::DoNotOptimize(length);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FileTextInRead)->ArgName("lines")->Arg(10000);
+BENCHMARK(BM_ForEachLine)->ArgName("lines")->Arg(10000);
 
 void BM_ReadPartNumber(benchmark::State& state) {
   const HeaderFile header(static_cast<int>(state.range(0)));
