@@ -88,7 +88,7 @@ void BM_BuildChecksumLines(benchmark::State& state) {
   ChecksumInfo checksum(ChecksumKind::crc32);
   checksum.address = 0x0000FFFC;
   checksum.value = 0x8A1B2C3D;
-  checksum.endian = 0;
+  checksum.endian = Endian::little;
   checksum.resolved = state.range(0) != 0;
   std::deque<std::string> lines;
   for (auto _ : state) {
