@@ -42,8 +42,8 @@ class HeaderFile {
     char pattern[] = "/tmp/tarnwick-bench-XXXXXX";
     const int fd = ::mkstemp(pattern);
     if (fd >= 0) ::close(fd);
-    path_ = pattern;
-    std::ofstream file(path_, std::ios::binary | std::ios::trunc);
+    fileName = pattern;
+    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
     for (int i = 0; i + 1 < lines; ++i) {
       switch (i % 4) {
         case 0:
@@ -62,14 +62,14 @@ class HeaderFile {
     }
     file << "#define _CFGID_TTNR 0815402117\n";
   }
-  ~HeaderFile() { ::unlink(path_.c_str()); }
+  ~HeaderFile() { ::unlink(fileName.c_str()); }
   HeaderFile(const HeaderFile&) = delete;
   HeaderFile& operator=(const HeaderFile&) = delete;
 
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return fileName; }
 
  private:
-  std::string path_;
+  std::string fileName;
 };
 
 void BM_ParseChecksumDescription(benchmark::State& state) {

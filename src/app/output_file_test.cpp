@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +38,22 @@ mode_t ModeOf(const std::string& path) {
 std::string LinkText(const std::string& path) {
   std::error_code error;
   return std::filesystem::read_symlink(path, error).string();
+}
+
+// Runs `attempt` with the rights of an ordinary user: in a child process that gives up the
+// superuser's rights first when the test runs as root, which may write any file.
+template <typename Attempt>
+bool AsOrdinaryUser(const Attempt& attempt) {
+  if (::geteuid() != 0) return attempt();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    const bool dropped = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+    ::_exit(dropped && attempt() ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
 }
 
 class OutputFileTest : public testing::Test {
@@ -156,16 +173,22 @@ TEST_F(OutputFileTest, NamesThatLeadToNoWritableFileAreNotOpened) {
 }
 
 TEST_F(OutputFileTest, FileTheUserMayNotWriteIsLeftAlone) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
+  // Anyone may create files in the test's directory, so that only the rights on the two reports
+  // and on their own directories stand in the way.
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
   const std::string readOnly = dir.Write("read-only.html", "kept");
   ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
   std::filesystem::create_directory(dir / "locked");
   const std::string inLocked = dir.Write("locked/report.html", "kept");
+  ASSERT_EQ(::chmod(inLocked.c_str(), 0666), 0);
   ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
   for (const std::string& name : {readOnly, inLocked}) {
-    EXPECT_EQ(WriteWholeFile(name, kText), WriteResult::notOpened) << name;
+    EXPECT_TRUE(AsOrdinaryUser([&] {
+      return WriteWholeFile(name, kText) == WriteResult::notOpened;
+    })) << name;
     EXPECT_EQ(Read(name), "kept");
   }
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"locked", "read-only.html"}));
   ::chmod((dir / "locked").c_str(), 0755);
 }
 
