@@ -1,7 +1,6 @@
 #include "app/deliver_report.h"
 
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "app/output_file.h"
@@ -27,9 +26,7 @@ bool DeliverReport(const ReportInfo& report, const Options& options) {
   // Opening it anew would cut off the lines already printed there.
   if (IsStandardOutput(fileName)) return WriteToStandardOutput(report);
 
-  std::ostringstream text;
-  WriteReport(report, text);
-  switch (WriteWholeFile(fileName, text.str())) {
+  switch (WriteWholeFile(fileName, RenderReport(report))) {
     case WriteResult::written:
       return true;
     case WriteResult::notOpened:

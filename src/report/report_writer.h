@@ -10,8 +10,11 @@ namespace tarnwick {
 // Wraps a value of the report in bold tags.
 std::string BoldText(const std::string& text);
 
-// Writes the HTML report of `report` to `out`. Sections whose value is absent are left out.
-// Write failures are not checked here; they stay in the state of the returned stream.
+// The HTML report of `report`, whole. Sections whose value is absent are left out.
+std::string RenderReport(const ReportInfo& report);
+
+// Writes the report of `report` to `out`. Write failures are not checked here; they stay in the
+// state of the returned stream.
 std::ostream& WriteReport(const ReportInfo& report, std::ostream& out);
 
 }  // namespace tarnwick
