@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,14 +19,6 @@ namespace tarnwick {
 namespace {
 
 const std::string kText = "<html>\nthe new report\n";
-
-std::string Read(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return "<missing>";
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 mode_t ModeOf(const std::string& path) {
   struct stat status {};
@@ -108,7 +98,7 @@ TEST_F(OutputFileTest, NewFileGetsTheModeThatAPlainCreateGives) {
     const WriteResult result = WriteWholeFile(path, kText);
     ::umask(previous);
     EXPECT_EQ(result, WriteResult::written);
-    EXPECT_EQ(Read(path), kText);
+    EXPECT_EQ(test::ReadFile(path), kText);
     EXPECT_EQ(ModeOf(path), 0666 & ~mask) << mask;
     EXPECT_EQ(Entries(), std::vector<std::string>{"report.html"});
     std::filesystem::remove(path);
@@ -120,7 +110,7 @@ TEST_F(OutputFileTest, ExistingFileIsReplacedWholeAndKeepsItsMode) {
     const std::string path = dir.Write("report.html", std::string(4096, 'x'));
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
     EXPECT_EQ(WriteWholeFile(path, kText), WriteResult::written);
-    EXPECT_EQ(Read(path), kText);
+    EXPECT_EQ(test::ReadFile(path), kText);
     EXPECT_EQ(ModeOf(path), mode);
     EXPECT_EQ(Entries(), std::vector<std::string>{"report.html"});
   }
@@ -147,7 +137,7 @@ TEST_F(OutputFileTest, SymbolicLinksAreFollowedAndKept) {
 
   for (const std::string& name : {dir / "link", dir / "absolute"}) {
     EXPECT_EQ(WriteWholeFile(name, kText + name), WriteResult::written) << name;
-    EXPECT_EQ(Read(real), kText + name);
+    EXPECT_EQ(test::ReadFile(real), kText + name);
   }
   EXPECT_EQ(LinkText(dir / "link"), "sub/inner");
   EXPECT_EQ(LinkText(dir / "sub/inner"), "../real.html");
@@ -157,7 +147,7 @@ TEST_F(OutputFileTest, SymbolicLinksAreFollowedAndKept) {
 TEST_F(OutputFileTest, DanglingLinkGetsItsFileCreated) {
   ASSERT_EQ(::symlink("new.html", (dir / "link").c_str()), 0);
   EXPECT_EQ(WriteWholeFile(dir / "link", kText), WriteResult::written);
-  EXPECT_EQ(Read(dir / "new.html"), kText);
+  EXPECT_EQ(test::ReadFile(dir / "new.html"), kText);
   EXPECT_EQ(LinkText(dir / "link"), "new.html");
 }
 
@@ -168,7 +158,7 @@ TEST_F(OutputFileTest, NamesThatLeadToNoWritableFileAreNotOpened) {
                                   plain + "/report.html", std::string()}) {
     EXPECT_EQ(WriteWholeFile(name, kText), WriteResult::notOpened) << name;
   }
-  EXPECT_EQ(Read(plain), "kept");
+  EXPECT_EQ(test::ReadFile(plain), "kept");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"loop", "plain"}));
 }
 
@@ -186,7 +176,7 @@ TEST_F(OutputFileTest, FileTheUserMayNotWriteIsLeftAlone) {
     EXPECT_TRUE(AsOrdinaryUser([&] {
       return WriteWholeFile(name, kText) == WriteResult::notOpened;
     })) << name;
-    EXPECT_EQ(Read(name), "kept");
+    EXPECT_EQ(test::ReadFile(name), "kept");
   }
   EXPECT_EQ(Entries(), (std::vector<std::string>{"locked", "read-only.html"}));
   ::chmod((dir / "locked").c_str(), 0755);
@@ -243,7 +233,7 @@ TEST_F(OutputFileTest, FailedWriteLeavesTheFileAsItWas) {
 
   const std::string existing = dir.Write("report.html", "previous report");
   EXPECT_EQ(WriteUnderSizeLimit(existing), WriteResult::notWritten);
-  EXPECT_EQ(Read(existing), "previous report");
+  EXPECT_EQ(test::ReadFile(existing), "previous report");
   EXPECT_EQ(Entries(), std::vector<std::string>{"report.html"});
 }
 

@@ -7,8 +7,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -104,14 +102,6 @@ RunResult RunTarnwick(const std::vector<std::string>& args, const RunOptions& op
   if (options.stdoutPath.empty() && options.stdoutFd < 0) result.out = ReadFile(outPath);
   result.err = ReadFile(errPath);
   return result;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return "<missing>";
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
 }
 
 }  // namespace tarnwick::e2e

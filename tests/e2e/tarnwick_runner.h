@@ -52,7 +52,6 @@ inline const std::string kChecksumsSection = "\nSoftware Checksums<br /><br />\n
 // The report of a run that has nothing to show.
 inline const std::string kEmptyReport = kReportHead + kChecksumsSection;
 
-// The whole contents of a file, or "<missing>" when it cannot be read.
-std::string ReadFile(const std::string& path);
+using test::ReadFile;
 
 }  // namespace tarnwick::e2e

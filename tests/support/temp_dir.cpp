@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -24,6 +25,14 @@ std::string TempDir::Write(const std::string& name, const std::string& content) 
   std::string path = *this / name;
   std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
   return path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return "<missing>";
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
 }
 
 }  // namespace tarnwick::test

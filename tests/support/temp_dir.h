@@ -23,4 +23,7 @@ class TempDir {
   std::string root;
 };
 
+// The whole contents of a file, or "<missing>" when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 }  // namespace tarnwick::test
