@@ -5,12 +5,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <fstream>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/options.h"
@@ -18,7 +20,7 @@
 #include "report/checksum_lines.h"
 #include "report/report_info.h"
 #include "report/report_writer.h"
-#include "textfile/file_text_in.h"
+#include "textfile/line_reader.h"
 #include "textfile/part_number_reader.h"
 
 namespace tarnwick {
@@ -40,8 +42,8 @@ class HeaderFile {
     char pattern[] = "/tmp/tarnwick-bench-XXXXXX";
     const int fd = ::mkstemp(pattern);
     if (fd >= 0) ::close(fd);
-    path_ = pattern;
-    std::ofstream file(path_, std::ios::binary | std::ios::trunc);
+    fileName = pattern;
+    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
     for (int i = 0; i + 1 < lines; ++i) {
       switch (i % 4) {
         case 0:
@@ -60,14 +62,14 @@ class HeaderFile {
     }
     file << "#define _CFGID_TTNR 0815402117\n";
   }
-  ~HeaderFile() { ::unlink(path_.c_str()); }
+  ~HeaderFile() { ::unlink(fileName.c_str()); }
   HeaderFile(const HeaderFile&) = delete;
   HeaderFile& operator=(const HeaderFile&) = delete;
 
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return fileName; }
 
  private:
-  std::string path_;
+  std::string fileName;
 };
 
 void BM_ParseChecksumDescription(benchmark::State& state) {
@@ -88,7 +90,7 @@ void BM_BuildChecksumLines(benchmark::State& state) {
   ChecksumInfo checksum(ChecksumKind::crc32);
   checksum.address = 0x0000FFFC;
   checksum.value = 0x8A1B2C3D;
-  checksum.endian = 0;
+  checksum.endian = Endian::little;
   checksum.resolved = state.range(0) != 0;
   std::deque<std::string> lines;
   for (auto _ : state) {
@@ -122,23 +124,26 @@ void BM_ParseCommandLine(benchmark::State& state) {
     argv.push_back(kDescription.c_str());
   }
   for (auto _ : state) {
-    boost::program_options::variables_map options;
-    benchmark::DoNotOptimize(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options));
+    benchmark::DoNotOptimize(ParseCommandLine(static_cast<int>(argv.size()), argv.data()));
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ParseCommandLine)->ArgName("descriptions")->Arg(3)->Arg(1000);
 
 // Per line of a header: the reader alone, and the reader with the search for the definition.
-void BM_FileTextInRead(benchmark::State& state) {
+void BM_ForEachLine(benchmark::State& state) {
   const HeaderFile header(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    FileTextIn reader(header.path());
-    benchmark::DoNotOptimize(reader.Read());
+    std::size_t length = 0;
+    ForEachLine(header.path(), [&length](std::string_view line) {
+      length += line.size();
+      return true;
+    });
+    benchmark::DoNotOptimize(length);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FileTextInRead)->ArgName("lines")->Arg(10000);
+BENCHMARK(BM_ForEachLine)->ArgName("lines")->Arg(10000);
 
 void BM_ReadPartNumber(benchmark::State& state) {
   const HeaderFile header(static_cast<int>(state.range(0)));

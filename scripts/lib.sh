@@ -7,12 +7,17 @@ REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_PACKAGES=(cmake ninja-build g++ libboost-program-options-dev)
 TEST_PACKAGES=(libgtest-dev chromium fonts-liberation)
 
+# package_installed NAME: whether the Debian package NAME is installed.
+package_installed() {
+  [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)" == "install ok installed" ]]
+}
+
 # Installs those of the given Debian packages that are missing; quick when none is.
 ensure_packages() {
   local missing=()
   local package
   for package in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    if ! package_installed "$package"; then
       missing+=("$package")
     fi
   done

@@ -14,12 +14,12 @@ namespace {
 
 class HexFileSizeTest : public testing::Test {
  protected:
-  test::TempDir dir_;
+  test::TempDir dir;
 };
 
 TEST_F(HexFileSizeTest, RegularFilesHaveTheirSizeOnDisk) {
-  const std::string empty = dir_ / "empty.hex";
-  const std::string small = dir_ / "small.hex";
+  const std::string empty = dir / "empty.hex";
+  const std::string small = dir / "small.hex";
   std::ofstream(empty).close();
   std::ofstream(small) << std::string(300, ':');
   EXPECT_EQ(HexFileSize(empty), 0u);
@@ -27,18 +27,18 @@ TEST_F(HexFileSizeTest, RegularFilesHaveTheirSizeOnDisk) {
 }
 
 TEST_F(HexFileSizeTest, FilesOfFourGibibytesAndMoreKeepTheirWholeSize) {
-  const std::string sparse = dir_ / "sparse.hex";
+  const std::string sparse = dir / "sparse.hex";
   std::ofstream(sparse).close();
   ASSERT_EQ(::truncate(sparse.c_str(), 5368709121LL), 0);
   EXPECT_EQ(HexFileSize(sparse), 5368709121u);
 }
 
 TEST_F(HexFileSizeTest, AnythingButARegularFileHasNoSize) {
-  const std::string fifo = dir_ / "fifo";
+  const std::string fifo = dir / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // The FIFO has no writer: a blocking open would never return.
   for (const std::string& path :
-       {dir_ / "missing.hex", dir_.path(), fifo, std::string("/dev/null"), std::string("")}) {
+       {dir / "missing.hex", dir.path(), fifo, std::string("/dev/null"), std::string("")}) {
     EXPECT_FALSE(HexFileSize(path)) << path;
   }
 }

@@ -1,14 +1,13 @@
-#include <malloc.h>
+#include <csignal>
 
 #include "app/program.h"
 #include "version/banner.h"
 
 int main(int argc, char* argv[]) {
-  // A long header becomes a million small strings, freed all together at the end. Without the
-  // fast bins, glibc merges each freed string into its free neighbours at once instead of
-  // consolidating a million fast-bin entries later: about a tenth off reading a million-line
-  // header (docs/performance.md).
-  mallopt(M_MXFAST, 0);
+  // A reader that has gone away or a file-size limit must not end the run half-way: the failed
+  // write comes back as an error, the report still reaches its file, and the exit status tells.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   tarnwick::PrintBanner();
   return tarnwick::RunProgram(argc, argv);
 }

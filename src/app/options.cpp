@@ -1,13 +1,16 @@
 #include "app/options.h"
 
 #include <algorithm>
+#include <boost/any.hpp>
 #include <boost/program_options/options_description.hpp>
 #include <boost/program_options/parsers.hpp>
 #include <boost/program_options/value_semantic.hpp>
+#include <boost/program_options/variables_map.hpp>
 #include <cstddef>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnwick {
@@ -21,46 +24,73 @@ namespace {
 // this many tokens, parsed one after the other, keep the cost linear.
 constexpr std::size_t kTokensPerRun = 16;
 
-// Whether the parser, reading the tokens in order, takes up the next token afresh after `token`.
-// A token that does not start with '-' is either a word of its own or the value of the option
-// before it, and that value completes the option, as every option here takes exactly one.
-bool CompletesParserStep(const char* token) { return token[0] != '-'; }
+// The option names, as the table declares them and as the parsed values are looked up.
+constexpr char kHelp[] = "help";
+constexpr char kSoftwareLabel[] = "hbn";
+constexpr char kHexFileName[] = "hfn";
+constexpr char kHexFilePath[] = "hpn";
+constexpr char kHeaderFileName[] = "swnr";
+constexpr char kChecksumDescription[] = "csd";
+constexpr char kOutputFileName[] = "out";
+
+// Where the parser's step that begins with the token at `step` ends. A run may only end where a
+// step ends: cut inside one, an option loses its value or a word turns into an option. With the
+// default style and every option taking exactly one value, a step is
+// - "--" alone, the end of the options: it and every token after it;
+// - "--name" without '=': the option and the next token, its value whatever that token looks like;
+// - anything else ("--name=value", a word, "-", "-x..."): that token alone.
+const char* const* StepEnd(const char* const* step, const char* const* last) {
+  const char* const token = *step;
+  if (token[0] != '-' || token[1] != '-') return step + 1;
+  if (token[2] == '\0') return last;
+  if (std::strchr(token + 2, '=') != nullptr || step + 1 == last) return step + 1;
+  return step + 2;
+}
+
+// Moves the value of the option `name` out of `values` into `target`; an absent option leaves
+// `target` as it is.
+template <typename Value>
+void TakeValue(po::variables_map& values, const char* name, Value& target) {
+  const auto found = values.find(name);
+  if (found != values.end()) target = std::move(boost::any_cast<Value&>(found->second.value()));
+}
 
 }  // namespace
 
-bool ParseCommandLine(int argc, const char* const argv[], po::variables_map& options) {
-  return ParseCommandLine(argc, argv, kTokensPerRun, options);
+std::optional<Options> ParseCommandLine(int argc, const char* const argv[]) {
+  return ParseCommandLine(argc, argv, kTokensPerRun);
 }
 
-bool ParseCommandLine(int argc, const char* const argv[], std::size_t tokensPerRun,
-                      po::variables_map& options) {
+std::optional<Options> ParseCommandLine(int argc, const char* const argv[],
+                                        std::size_t tokensPerRun) {
+  po::variables_map values;
   try {
     // Every option takes exactly one value per occurrence, --help included; only csd repeats.
     po::options_description table("Allowed options");
-    table.add_options()                                                         //
-        ("help", po::value<std::string>(), "help")                              //
-        ("hbn", po::value<std::string>(), "hexfile_basename")                   //
-        ("hfn", po::value<std::string>(), "hexfile_fullname")                   //
-        ("hpn", po::value<std::string>(), "hexfile_pathname")                   //
-        ("swnr", po::value<std::string>(), "software_part_number")              //
-        ("csd", po::value<std::vector<std::string>>(), "checksum_description")  //
-        ("out", po::value<std::string>(), "outfile_name");
+    table.add_options()                                                                        //
+        (kHelp, po::value<std::string>(), "help")                                              //
+        (kSoftwareLabel, po::value<std::string>(), "hexfile_basename")                         //
+        (kHexFileName, po::value<std::string>(), "hexfile_fullname")                           //
+        (kHexFilePath, po::value<std::string>(), "hexfile_pathname")                           //
+        (kHeaderFileName, po::value<std::string>(), "software_part_number")                    //
+        (kChecksumDescription, po::value<std::vector<std::string>>(), "checksum_description")  //
+        (kOutputFileName, po::value<std::string>(), "outfile_name");
 
-    // The tokens after the program's name. Everything after "--" is words, whatever they look
-    // like: those tokens stay in one run.
     const char* const* const first = argv + std::min(argc, 1);
     const char* const* const last = argv + argc;
-    const char* const* const terminator =
-        std::find_if(first, last, [](const char* token) { return std::strcmp(token, "--") == 0; });
-
+    const std::size_t minimumRun = std::max<std::size_t>(tokensPerRun, 1);
     po::parsed_options parsed(&table);
     parsed.options.reserve(static_cast<std::size_t>(last - first));
     for (const char* const* begin = first; begin != last;) {
-      const char* const* end = begin + std::min(std::max<std::size_t>(tokensPerRun, 1),
-                                                static_cast<std::size_t>(last - begin));
-      while (end != last && (end > terminator || !CompletesParserStep(end[-1]))) ++end;
-      po::parsed_options run =
-          po::command_line_parser(std::vector<std::string>(begin, end)).options(table).run();
+      const char* const* end = begin;
+      while (end != last && static_cast<std::size_t>(end - begin) < minimumRun) {
+        end = StepEnd(end, last);
+      }
+      // The parser skips the first token it is given as the program's name: handing it the token
+      // before the run spares a copy of every token.
+      po::parsed_options run = po::command_line_parser(static_cast<int>(end - begin + 1), begin - 1)
+                                   .options(table)
+                                   .run();
       for (po::option& option : run.options) {
         // The tokens as written only word the parser's error messages, which are never shown;
         // not keeping them saves a copy of every description until the options are stored.
@@ -69,13 +99,23 @@ bool ParseCommandLine(int argc, const char* const argv[], std::size_t tokensPerR
       }
       begin = end;
     }
-    po::store(parsed, options);
-    po::notify(options);
-    return true;
+    // One store for all runs: a one-value option given twice is rejected wherever it stands.
+    po::store(parsed, values);
+    po::notify(values);
   } catch (...) {
     // Whatever the library objects to, the user gets the same answer: the usage text.
-    return false;
+    return std::nullopt;
   }
+
+  Options options;
+  options.help = values.count(kHelp) != 0;
+  TakeValue(values, kSoftwareLabel, options.softwareLabel);
+  TakeValue(values, kHexFileName, options.hexFileName);
+  TakeValue(values, kHexFilePath, options.hexFilePath);
+  TakeValue(values, kHeaderFileName, options.headerFileName);
+  TakeValue(values, kChecksumDescription, options.checksumDescriptions);
+  TakeValue(values, kOutputFileName, options.outputFileName);
+  return options;
 }
 
 void PrintUsage() {

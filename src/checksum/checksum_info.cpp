@@ -6,8 +6,8 @@ int ChecksumByteCount(ChecksumKind kind) {
   return kind == ChecksumKind::crc32 || kind == ChecksumKind::cb32 ? 4 : 2;
 }
 
-const std::map<std::string, ChecksumKind>& ChecksumKindTable() {
-  static const std::map<std::string, ChecksumKind> table = {
+const ChecksumKindMap& ChecksumKindTable() {
+  static const ChecksumKindMap table = {
       {"crc16legacy", ChecksumKind::crc16legacy},
       {"crc16ccitt", ChecksumKind::crc16ccitt},
       {"crc32", ChecksumKind::crc32},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -25,9 +26,13 @@ enum class Endian {
 // How many bytes a checksum of this kind occupies in the image: 4 for crc32 and cb32, 2 otherwise.
 int ChecksumByteCount(ChecksumKind kind);
 
-// Maps each algorithm keyword, exactly as written (case-sensitive), to its kind.
-// Built on the first call; every call returns the same table.
-const std::map<std::string, ChecksumKind>& ChecksumKindTable();
+// Maps each algorithm keyword, exactly as written (case-sensitive), to its kind; the one list of
+// the keywords. The comparator is transparent, so that a word of a description is looked up as a
+// std::string_view without copying it.
+using ChecksumKindMap = std::map<std::string, ChecksumKind, std::less<>>;
+
+// The keyword table, built on the first call; every call returns the same table.
+const ChecksumKindMap& ChecksumKindTable();
 
 // One parsed checksum description.
 struct ChecksumInfo {

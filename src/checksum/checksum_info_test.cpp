@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace tarnwick {
 namespace {
 
@@ -23,6 +25,16 @@ TEST(ChecksumKindTableTest, FindsOnlyExactKeywords) {
   for (const char* text : {"CRC32", "Crc32", "crc32 ", "crc16", ""}) {
     EXPECT_EQ(ChecksumKindTable().count(text), 0u) << '"' << text << '"';
   }
+}
+
+// A word is looked up where it stands in the description, not as a copy of its own.
+TEST(ChecksumKindTableTest, FindsAKeywordThatIsPartOfALongerText) {
+  const std::string_view text = "crc32 at 1";
+  const auto found = ChecksumKindTable().find(text.substr(0, 5));
+  ASSERT_NE(found, ChecksumKindTable().end());
+  EXPECT_EQ(found->second, ChecksumKind::crc32);
+  EXPECT_EQ(ChecksumKindTable().count(text.substr(0, 4)), 0u);
+  EXPECT_EQ(ChecksumKindTable().count(text.substr(0, 6)), 0u);
 }
 
 TEST(ChecksumKindTableTest, EveryCallReturnsTheSameTable) {

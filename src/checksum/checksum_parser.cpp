@@ -1,37 +1,15 @@
 #include "checksum/checksum_parser.h"
 
 #include <algorithm>
-#include <regex>
+#include <cstddef>
 
 namespace tarnwick {
 namespace {
 
-const std::string& ChecksumPatternText() {
-  // One piece per word of a description, with the white space that follows it. The groups hold
-  // the kind, the address, the value, the byte order and the flag.
-  static const std::string checksumPattern = [] {
-    const char* const pieces[] = {
-        "(crc16legacy|crc16ccitt|crc32|cb16|cb32)[[:space:]]+",
-        "at[[:space:]]+",
-        "([xX0-9a-fA-F]+)[[:space:]]+",
-        "value[[:space:]]+",
-        "([xX0-9a-fA-F]+)[[:space:]]+",
-        "endian[[:space:]]+",
-        "(BIG|LITTLE)[[:space:]]+",
-        "resolved[[:space:]]+",
-        "(YES|NO)",
-    };
-    std::string text;
-    for (const char* piece : pieces) text += piece;
-    return text;
-  }();
-  return checksumPattern;
-}
-
-const std::regex& ChecksumPattern() {
-  static const std::regex compiled(ChecksumPatternText(), std::regex::ECMAScript);
-  return compiled;
-}
+// White space as the classic locale knows it: the blank, and tab, line feed, vertical tab, form
+// feed and carriage return, which are the consecutive codes 9 to 13. Bytes beyond ASCII, 0x85 and
+// 0xA0 among them, are not white space, whatever they might mean in some character set.
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -40,27 +18,73 @@ int HexDigitValue(char c) {
   return -1;
 }
 
+// A number field holds hex digits and x or X, in any order; FromHexText makes sense of them.
+bool IsNumberField(std::string_view word) {
+  return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    return HexDigitValue(c) >= 0 || c == 'x' || c == 'X';
+  });
+}
+
+// Hands out the words of a description from left to right. A word is the longest run of
+// characters that are not white space. Since no word of the grammar contains white space, the
+// words are told apart without looking back, and each character is passed over once.
+class WordReader {
+ public:
+  explicit WordReader(std::string_view description) : text(description) {}
+
+  // The next word after the white space that separates it from the previous one; the first word
+  // must stand at the very start. Empty when no word stands where one must, which no word of the
+  // grammar accepts.
+  std::string_view Next() {
+    if (!first) {
+      while (position < text.size() && IsSpace(text[position])) ++position;
+    }
+    first = false;
+    const std::size_t begin = position;
+    while (position < text.size() && !IsSpace(text[position])) ++position;
+    return text.substr(begin, position - begin);
+  }
+
+  // Whether the last word ended the text, with not even white space after it.
+  bool AtEnd() const { return position == text.size(); }
+
+ private:
+  std::string_view text;
+  // Where the next unread character stands.
+  std::size_t position = 0;
+  // Whether no word has been taken yet: the first one is not preceded by white space.
+  bool first = true;
+};
+
 }  // namespace
 
-std::optional<ChecksumInfo> ParseChecksumDescription(const std::string& description) {
-  if (description.size() > kMaxDescriptionLength) return std::nullopt;
-
-  std::smatch groups;
-  if (!std::regex_match(description, groups, ChecksumPattern())) return std::nullopt;
-
-  const auto& kinds = ChecksumKindTable();
-  const auto kind = kinds.find(groups[1].str());
-  if (kind == kinds.end()) return std::nullopt;
+std::optional<ChecksumInfo> ParseChecksumDescription(std::string_view description) {
+  // Each word is checked as soon as it is read, so a text that does not fit is given up at the
+  // first word that is wrong.
+  WordReader words(description);
+  const ChecksumKindMap& kinds = ChecksumKindTable();
+  const auto kind = kinds.find(words.Next());
+  if (kind == kinds.end() || words.Next() != "at") return std::nullopt;
+  const std::string_view address = words.Next();
+  if (!IsNumberField(address) || words.Next() != "value") return std::nullopt;
+  const std::string_view value = words.Next();
+  if (!IsNumberField(value) || words.Next() != "endian") return std::nullopt;
+  const std::string_view byteOrder = words.Next();
+  if ((byteOrder != "BIG" && byteOrder != "LITTLE") || words.Next() != "resolved") {
+    return std::nullopt;
+  }
+  const std::string_view flag = words.Next();
+  if ((flag != "YES" && flag != "NO") || !words.AtEnd()) return std::nullopt;
 
   ChecksumInfo checksum(kind->second);
-  checksum.address = FromHexText(groups[2].str());
-  checksum.value = FromHexText(groups[3].str());
-  checksum.endian = groups[4] == "BIG" ? Endian::big : Endian::little;
-  checksum.resolved = groups[5] == "YES";
+  checksum.address = FromHexText(address);
+  checksum.value = FromHexText(value);
+  checksum.endian = byteOrder == "BIG" ? Endian::big : Endian::little;
+  checksum.resolved = flag == "YES";
   return checksum;
 }
 
-std::uint32_t FromHexText(const std::string& text) {
+std::uint32_t FromHexText(std::string_view text) {
   std::size_t pos = 0;
   if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) pos = 2;
 

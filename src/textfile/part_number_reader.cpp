@@ -1,64 +1,113 @@
 #include "textfile/part_number_reader.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <deque>
-#include <regex>
-#include <utility>
 
-#include "textfile/file_text_in.h"
+#include "textfile/line_reader.h"
 
 namespace tarnwick {
 namespace {
 
-const char kMacroName[] = "_CFGID_TTNR";
+// The macro whose value is the part number, and the directive that defines it.
+constexpr std::string_view kDirective = "define";
+constexpr std::string_view kMacroName = "_CFGID_TTNR";
+// The length of the shortest line that can define it: the two words, one white-space character
+// after each, and one digit.
+constexpr std::size_t kShortestDefinition = kDirective.size() + kMacroName.size() + 3;
 
-// Group 3 holds the digits. Compiled when the first line gets this far, once even under
-// concurrent first calls, then kept for the rest of the run.
-const std::regex& PartNumberPattern() {
-  static const std::regex partNumberPattern(std::string("[[:space:]]*(define)[[:space:]]+") +
-                                                "(_CFGID_TTNR)[[:space:]]+" +
-                                                "([0-9]+)[[:space:]]*",
-                                            std::regex::ECMAScript);
-  return partNumberPattern;
-}
+// Characters that a line is read without, wherever they stand.
+bool IsIgnored(char c) { return c == '#' || c == '"'; }
 
-// Whether `line`, with every '#' and '"' taken out, contains the macro's name. Answered without
-// copying the line, as almost no line of a header does.
-bool NamesMacro(const std::string& line) {
-  constexpr std::size_t kNameLength = sizeof(kMacroName) - 1;
-  for (std::size_t start = line.find(kMacroName[0]); start != std::string::npos;
-       start = line.find(kMacroName[0], start + 1)) {
-    std::size_t matched = 0;
-    for (std::size_t pos = start; pos < line.size() && matched < kNameLength; ++pos) {
-      if (line[pos] == '#' || line[pos] == '"') continue;
-      if (line[pos] != kMacroName[matched]) break;
-      ++matched;
+// White space of the classic locale.
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Walks a line as the definition is matched against it: as if every ignored character were not
+// there, and without copying the line. A step that finds nothing to take ends the match, so where
+// it leaves the position does not matter.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view line)
+      : position(line.data()), end(line.data() + line.size()) {}
+
+  // Takes white space; true when there was at least one character of it.
+  bool TakeSpace() { return TakeWhile(IsSpace); }
+
+  // Takes `word`, character by character.
+  bool TakeWord(std::string_view word) {
+    for (const char expected : word) {
+      SkipIgnored();
+      if (position == end || *position != expected) return false;
+      ++position;
     }
-    if (matched == kNameLength) return true;
+    return true;
   }
-  return false;
-}
+
+  // Takes one or more digits and returns the part of the line they stand in (with any ignored
+  // characters among them); empty when no digit is there.
+  std::string_view TakeDigits() {
+    SkipIgnored();
+    const char* const begin = position;
+    TakeWhile(IsDigit);
+    return std::string_view(begin, static_cast<std::size_t>(position - begin));
+  }
+
+  // Whether nothing but ignored characters is left.
+  bool AtEnd() {
+    SkipIgnored();
+    return position == end;
+  }
+
+ private:
+  void SkipIgnored() {
+    while (position != end && IsIgnored(*position)) ++position;
+  }
+
+  // Takes characters of the kind `accepts` (and the ignored ones among them); true when there
+  // was at least one. The position then stands after the last one taken.
+  bool TakeWhile(bool (*accepts)(char)) {
+    bool taken = false;
+    for (const char* next = position; next != end; ++next) {
+      if (IsIgnored(*next)) continue;
+      if (!accepts(*next)) break;
+      position = next + 1;
+      taken = true;
+    }
+    return taken;
+  }
+
+  const char* position;
+  const char* const end;
+};
 
 }  // namespace
 
-std::string ReadPartNumber(const std::string& fileName) {
-  FileTextIn reader(fileName);
-  reader.Read();  // a file that cannot be read just has no lines
-  const std::deque<std::string> lines = std::move(reader).GetLines();
-
-  std::string cleaned;
-  for (const std::string& line : lines) {
-    // Most lines never name the macro, and the pattern cannot match them: skip the matcher.
-    if (!NamesMacro(line)) continue;
-    cleaned = line;
-    cleaned.erase(std::remove(cleaned.begin(), cleaned.end(), '#'), cleaned.end());
-    cleaned.erase(std::remove(cleaned.begin(), cleaned.end(), '"'), cleaned.end());
-
-    std::smatch groups;
-    if (std::regex_match(cleaned, groups, PartNumberPattern())) return groups[3].str();
+bool MatchPartNumberLine(std::string_view line, std::string& digits) {
+  // Most lines of a header are too short to be the definition; they are turned down unread.
+  if (line.size() < kShortestDefinition) return false;
+  LineCursor cursor(line);
+  cursor.TakeSpace();
+  if (!cursor.TakeWord(kDirective) || !cursor.TakeSpace() || !cursor.TakeWord(kMacroName) ||
+      !cursor.TakeSpace()) {
+    return false;
   }
-  return std::string();
+  const std::string_view digitsInLine = cursor.TakeDigits();
+  if (digitsInLine.empty()) return false;
+  cursor.TakeSpace();
+  if (!cursor.AtEnd()) return false;
+
+  digits.clear();
+  for (const char c : digitsInLine) {
+    if (!IsIgnored(c)) digits += c;
+  }
+  return true;
+}
+
+std::string ReadPartNumber(const std::string& fileName) {
+  std::string number;
+  ForEachLine(fileName,
+              [&number](std::string_view line) { return !MatchPartNumberLine(line, number); });
+  return number;
 }
 
 }  // namespace tarnwick

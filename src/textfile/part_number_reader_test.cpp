@@ -1,8 +1,19 @@
 #include "textfile/part_number_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <random>
+#include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "temp_dir.h"
 
@@ -13,10 +24,10 @@ class ReadPartNumberTest : public testing::Test {
  protected:
   // The part number found in a header that holds exactly `content`.
   std::string PartNumberIn(const std::string& content) {
-    return ReadPartNumber(dir_.Write("config.h", content));
+    return ReadPartNumber(dir.Write("config.h", content));
   }
 
-  test::TempDir dir_;
+  test::TempDir dir;
 };
 
 TEST_F(ReadPartNumberTest, AcceptsTheDefinitionWithAnyHashSignsQuotesAndWhiteSpace) {
@@ -74,8 +85,8 @@ TEST_F(ReadPartNumberTest, RefusesLinesThatAreNotExactlyTheDefinition) {
 }
 
 TEST_F(ReadPartNumberTest, NothingToReadGivesEmptyText) {
-  EXPECT_EQ(ReadPartNumber(dir_ / "missing.h"), "");
-  EXPECT_EQ(ReadPartNumber(dir_.path()), "");
+  EXPECT_EQ(ReadPartNumber(dir / "missing.h"), "");
+  EXPECT_EQ(ReadPartNumber(dir.path()), "");
   EXPECT_EQ(ReadPartNumber(""), "");
   EXPECT_EQ(PartNumberIn(""), "");
   EXPECT_EQ(PartNumberIn("#ifndef CONFIG_H\n#define CONFIG_H\n#endif\n"), "");
@@ -94,6 +105,163 @@ TEST_F(ReadPartNumberTest, LinesBeyondTheLineLimitAreSeenOnlyUpToIt) {
   // Past the limit the line's text is gone, even when the definition would match it.
   EXPECT_EQ(PartNumberIn(padding + " " + definition + "\n"), "12");
   EXPECT_EQ(PartNumberIn(std::string(1023, ' ') + definition + "\n"), "");
+}
+
+// The definition can only be told from a pipe whose writer has not finished yet when the reader
+// stops at it: the writer keeps its end open until the reader is done, or for 5 s.
+TEST_F(ReadPartNumberTest, ReadsNoFurtherThanTheDefinition) {
+  const std::string path = dir / "fifo";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  std::atomic<bool> readerDone{false};
+  std::atomic<bool> writerDone{false};
+  std::thread writer([&] {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    const std::string header = "#define A 1\n#define _CFGID_TTNR 5\n#define _CFGID_TTNR 6\n";
+    if (::write(fd, header.data(), header.size()) == static_cast<ssize_t>(header.size())) {
+      for (int i = 0; i < 500 && !readerDone; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    writerDone = true;
+    ::close(fd);
+  });
+  EXPECT_EQ(ReadPartNumber(path), "5");
+  EXPECT_FALSE(writerDone);
+  readerDone = true;
+  writer.join();
+}
+
+// The pattern that defines which lines count, as a regular expression; the matcher must agree
+// with it on every line.
+std::optional<std::string> ReferenceMatch(const std::string& line) {
+  static const std::regex pattern(std::string("[[:space:]]*(define)[[:space:]]+") +
+                                      "(_CFGID_TTNR)[[:space:]]+" + "([0-9]+)[[:space:]]*",
+                                  std::regex::ECMAScript);
+  std::string cleaned = line;
+  cleaned.erase(std::remove(cleaned.begin(), cleaned.end(), '#'), cleaned.end());
+  cleaned.erase(std::remove(cleaned.begin(), cleaned.end(), '"'), cleaned.end());
+  std::smatch groups;
+  if (!std::regex_match(cleaned, groups, pattern)) return std::nullopt;
+  return groups[3].str();
+}
+
+void ExpectSameAsReference(const std::string& line) {
+  std::string digits = "unchanged";
+  const bool matched = MatchPartNumberLine(line, digits);
+  const std::optional<std::string> expected = ReferenceMatch(line);
+  EXPECT_EQ(matched, expected.has_value()) << testing::PrintToString(line);
+  EXPECT_EQ(digits, expected.value_or("unchanged")) << testing::PrintToString(line);
+}
+
+TEST(MatchPartNumberLineTest, AgreesWithThePatternOnHandPickedLines) {
+  const char* const lines[] = {
+      "define _CFGID_TTNR 1",
+      "#define _CFGID_TTNR 0815",
+      " \t\n\v\f\rdefine \t\n\v\f\r_CFGID_TTNR \t\n\v\f\r42 \t\n\v\f\r",
+      "#de\"fi#ne _CF\"GID_#TTNR 1#2\"3",
+      "#\"#\"define#\" #_CFGID_TTNR#\" #4\"#",
+      "define _CFGID_TTNR #",
+      "define _CFGID_TTNR \"\"",
+      "define#_CFGID_TTNR 1",
+      "define _CFGID_TTNR#1",
+      "define _CFGID_TTNR 1#a",
+      "define _CFGID_TTNR 1 a",
+      "define _CFGID_TTNR 1\xa0",
+      "define _CFGID_TTNR 1\x85",
+      "\240define _CFGID_TTNR 1",
+      "define\xa0_CFGID_TTNR 1",
+      "define _CFGID_TTNR \xb9",
+      "define _CFGID_TTNR 12UL",
+      "define _CFGID_TTNR 12u",
+      "define _CFGID_TTNR 0x12",
+      "define _CFGID_TTNR +1",
+      "define _CFGID_TTNR 1.0",
+      "definedefine _CFGID_TTNR 1",
+      "define define _CFGID_TTNR 1",
+      "ddefine _CFGID_TTNR 1",
+      "defne _CFGID_TTNR 1",
+      "Define _CFGID_TTNR 1",
+      "define _CFGID_TTNRR 1",
+      "define __CFGID_TTNR 1",
+      "define _CFGID_TTN 1",
+      "define _CFGID_TTN R 1",
+      "define _CFGID_TTNr 1",
+      "define _CFGID_TTNR _CFGID_TTNR 1",
+      "define _CFGID_TTNR",
+      "define _CFGID_TTNR ",
+      "define",
+      "define ",
+      "_CFGID_TTNR 1",
+      "",
+      " ",
+      "#",
+      "\"",
+      "d",
+  };
+  for (const char* line : lines) ExpectSameAsReference(line);
+}
+
+// Lines built from the pieces of the definition, its near misses and stray characters, and the
+// definition itself with a few characters inserted, changed, doubled or dropped.
+TEST(MatchPartNumberLineTest, AgreesWithThePatternOnRandomLines) {
+  const std::vector<std::string> pieces = {
+      " ",           "\t",
+      "\n",          "\v",
+      "\f",          "\r",
+      "#",           "\"",
+      "define",      "_CFGID_TTNR",
+      "0",           "42",
+      "0815",        "7",
+      "UL",          "x",
+      "definee",     "dfine",
+      "defin",       "Define",
+      "_CFGID_TTN",  "_CFGID_TTNRR",
+      "_CFGID_TTMR", "CFGID_TTNR",
+      "\x80",        "\xa0",
+      "\xe4",        "\xff",
+      "//",          "(",
+  };
+  const std::string definition = " #define _CFGID_TTNR \"0815\" ";
+  const std::string inserted = " \t\n\v\f\r#\"019adefxR_\x80\xa0\xff";
+  std::mt19937 random(20240611);
+  const auto pick = [&random](std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  };
+
+  for (int i = 0; i < 20000; ++i) {
+    std::string line;
+    const std::size_t count = pick(9);
+    for (std::size_t piece = 0; piece < count; ++piece) line += pieces[pick(pieces.size())];
+    ExpectSameAsReference(line);
+  }
+  int matches = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string line = definition;
+    const std::size_t edits = 1 + pick(3);
+    for (std::size_t edit = 0; edit < edits; ++edit) {
+      const std::size_t at = pick(line.size());
+      switch (pick(4)) {
+        case 0:
+          line.insert(at, 1, inserted[pick(inserted.size())]);
+          break;
+        case 1:
+          line[at] = inserted[pick(inserted.size())];
+          break;
+        case 2:
+          line.insert(at, 1, line[at]);
+          break;
+        default:
+          line.erase(at, 1);
+          break;
+      }
+      if (line.empty()) break;
+    }
+    ExpectSameAsReference(line);
+    if (ReferenceMatch(line)) ++matches;
+  }
+  // Enough of the edited definitions still match for both outcomes to be compared often.
+  EXPECT_GT(matches, 2000);
 }
 
 }  // namespace

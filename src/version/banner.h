@@ -1,18 +1,17 @@
 #pragma once
 
-#include <ostream>
-
-#include "version/module_version_source.h"
+#include <string_view>
 
 namespace tarnwick {
 
-// Prints the start-up banner to standard output: the description, product version and build
-// date on one line and the legal notice on the next, from the running executable's version
-// information; or "Tarnwick: Unknown version" when the executable is not named Tarnwick,
-// Tarnwick_Debug or Tarnwick_Release. Never fails the program.
+// Prints the start-up banner to standard output, flushing each line: the description, product
+// version and build date on one line and the legal notice on the next when the running
+// executable's file, symbolic links resolved, has one of the names the program is built under;
+// otherwise the single line "Tarnwick: Unknown version". Never fails the program.
 void PrintBanner();
 
-// The same, written to `out` with the version information of `source`. Each line is flushed.
-void PrintBanner(std::ostream& out, const ModuleVersionSource& source);
+// Whether `fileName`, a file name without directory, is one the program is built under:
+// "Tarnwick", "Tarnwick_Debug" or "Tarnwick_Release", ignoring the case of ASCII letters.
+bool IsBuildFileName(std::string_view fileName);
 
 }  // namespace tarnwick

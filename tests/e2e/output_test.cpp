@@ -1,4 +1,4 @@
-// Where the report and the size lines go, and what happens when that fails.
+// The size lines of the HEX file, and the size section of the report that goes with them.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,32 +9,6 @@
 
 namespace tarnwick::e2e {
 namespace {
-
-TEST(OutputTest, OutputFileThatCannotBeOpenedFailsTheRun) {
-  const TempDir dir;
-  for (const std::string& out : {dir / "missing-dir/report.html", dir.path()}) {
-    const RunResult run = RunTarnwick({"--out", out});
-    EXPECT_EQ(run.out, Banner() + "Could not open output file!\n") << out;
-    EXPECT_EQ(run.exitStatus, 1) << out;
-  }
-}
-
-TEST(OutputTest, OutputFileThatCannotBeWrittenFailsTheRun) {
-  const RunResult run = RunTarnwick({"--out=/dev/full"});
-  EXPECT_EQ(run.out, Banner() + "Could not write output file!\n");
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.exitStatus, 1);
-}
-
-TEST(OutputTest, StandardOutputThatCannotBeWrittenFailsTheRun) {
-  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"--help=1"}}) {
-    RunOptions options;
-    options.stdoutPath = "/dev/full";
-    const RunResult run = RunTarnwick(args, options);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.exitStatus, 1);
-  }
-}
 
 TEST(OutputTest, SizeLinesShowTheHexPathAsGiven) {
   const TempDir dir;

@@ -1,5 +1,14 @@
 // The part number as the program finds it in the header named by --swnr.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
 
 #include "tarnwick_runner.h"
 
@@ -59,13 +68,64 @@ TEST(PartNumberTest, DefinitionLinesThatCountAndThoseThatDoNot) {
   }
 }
 
+// Devices are never read: /dev/zero and /dev/urandom would not end. A run that hangs is ended
+// by the runner and fails on its exit status.
 TEST(PartNumberTest, HeaderThatCannotBeReadGivesNoSection) {
   const TempDir dir;
-  for (const std::string& header : {dir / "missing.h", dir.path()}) {
+  for (const std::string& header :
+       {dir / "missing.h", dir.path(), std::string("/dev/zero"), std::string("/dev/urandom")}) {
     const RunResult run = RunTarnwick({"--swnr", header});
     EXPECT_EQ(run.out, ReportWithPartNumber("")) << header;
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, 0) << header;
   }
+}
+
+// A named pipe is read as the stream it is, piece by piece as its writer hands the header over.
+// The writer's end is open before the program starts; a reader end held by the test keeps the
+// pipe from losing what is written before the program opens it.
+TEST(PartNumberTest, HeaderFromANamedPipeIsReadAsItComes) {
+  const TempDir dir;
+  const std::string path = dir / "cfg.h";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  const int keepOpen = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(keepOpen, 0);
+  const int writeEnd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writeEnd, 0);
+  std::thread writer([writeEnd] {
+    for (const std::string piece : {"/* generated */\n#def", "ine _CFGID_TTNR 4", "711\n"}) {
+      if (::write(writeEnd, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size())) {
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::close(writeEnd);
+  });
+  const RunResult run = RunTarnwick({"--swnr", path});
+  writer.join();
+  ::close(keepOpen);
+  EXPECT_EQ(run.out, ReportWithPartNumber("4711"));
+  EXPECT_EQ(run.exitStatus, 0);
+}
+
+// Memory does not grow with the header: 50 MB of empty lines, the definition after them, read
+// with far less address space than the file's size. AddressSanitizer reserves more address space
+// than that for itself, so there the run goes without the limit.
+TEST(PartNumberTest, HeaderOfFiftyMillionLinesIsReadInLittleMemory) {
+  const TempDir dir;
+  const std::string path = dir / "cfg.h";
+  {
+    std::ofstream header(path, std::ios::binary);
+    const std::string emptyLines(1 << 20, '\n');
+    for (int i = 0; i < 50; ++i) header << emptyLines;
+    header << "#define _CFGID_TTNR 50000000\n";
+  }
+  RunOptions options;
+#if !defined(__SANITIZE_ADDRESS__)
+  options.limits = {{RLIMIT_AS, rlim_t{256} << 20}};
+#endif
+  const RunResult run = RunTarnwick({"--swnr", path}, options);
+  EXPECT_EQ(run.out, ReportWithPartNumber("50000000"));
+  EXPECT_EQ(run.exitStatus, 0);
 }
 
 }  // namespace

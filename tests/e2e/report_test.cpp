@@ -90,13 +90,14 @@ std::string ResolvedBlock(const std::vector<std::pair<std::string, std::string>>
   return block;
 }
 
-std::string RunDescriptions(const std::vector<std::string>& descriptions) {
+std::string RunDescriptions(const std::vector<std::string>& descriptions,
+                            const RunOptions& options = {}) {
   std::vector<std::string> args;
   for (const std::string& description : descriptions) {
     args.push_back("--csd");
     args.push_back(description);
   }
-  const RunResult run = RunTarnwick(args);
+  const RunResult run = RunTarnwick(args, options);
   EXPECT_EQ(run.exitStatus, 0);
   return run.out;
 }
@@ -204,18 +205,28 @@ TEST(ReportTest, DescriptionGrammarIsMatchedAgainstTheWholeText) {
   }
 }
 
-// Descriptions up to 4,096 characters parse exactly; longer ones are dropped, never a crash.
-TEST(ReportTest, LongDescriptionsAreParsedUpToTheLimitAndNeverCrashTheProgram) {
-  const std::string head = "crc32 at 1 value 2 endian BIG";
-  const std::string tail = "resolved NO";
-  const auto ofLength = [&](std::size_t length) {
-    return head + std::string(length - head.size() - tail.size(), ' ') + tail;
+// Descriptions of any length parse exactly, with a stack of only 1 MiB: however long a run of
+// white space or a number field, reading it takes no more stack than a short one. One long
+// description per run, as the arguments, too, must fit in a quarter of that stack.
+TEST(ReportTest, DescriptionsOfAnyLengthAreParsedExactlyInLittleStack) {
+  RunOptions smallStack;
+  smallStack.limits = {{RLIMIT_STACK, 1 << 20}};
+  const std::string longWhiteSpace =
+      "crc32 at 1 value 2 endian BIG" + std::string(120000, ' ') + "resolved NO";
+  const std::string longNumber =
+      "crc32 at 1 value " + std::string(100000, '9') + " endian BIG resolved NO";
+  const struct {
+    std::string description;
+    std::vector<std::string> blocks;
+  } cases[] = {
+      {longWhiteSpace, {UnresolvedBlock("0x00000002")}},
+      {longNumber, {UnresolvedBlock("0xFFFFFFFF")}},
+      {longWhiteSpace + " ", {}},
   };
-  const std::string block = UnresolvedBlock("0x00000002");
-  EXPECT_EQ(RunDescriptions({ofLength(4096)}), Banner() + ChecksumReport({block}));
-  EXPECT_EQ(RunDescriptions({ofLength(4097)}), Banner() + ChecksumReport({}));
-  EXPECT_EQ(RunDescriptions({ofLength(120000), ofLength(4096)}),
-            Banner() + ChecksumReport({block}));
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunDescriptions({c.description}, smallStack), Banner() + ChecksumReport(c.blocks))
+        << c.description.size() << " characters";
+  }
 }
 
 }  // namespace

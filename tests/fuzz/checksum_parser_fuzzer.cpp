@@ -1,5 +1,6 @@
-// Fuzzes the checksum description parser and its base-16 reader. Each input is checked against a
-// plain word-by-word reading of the description grammar, so any text the matcher gets wrong, in
+// Fuzzes the checksum description parser and its base-16 reader. Inputs short enough for the
+// standard library's matcher are checked against the grammar written as a regular expression,
+// longer ones against a plain word-by-word reading of it, so any text the parser gets wrong, in
 // either direction, is a finding.
 #include <cstddef>
 #include <cstdint>
@@ -9,10 +10,16 @@
 #include <vector>
 
 #include "checksum/checksum_parser.h"
+#include "checksum_reference.h"
 #include "fuzz_check.h"
 
 namespace tarnwick {
 namespace {
+
+// The longest input checked against the reference pattern. Its matcher recurses once per
+// character, and under the sanitizers each level takes more stack; a few thousand characters
+// stay well inside the usual 8 MiB.
+constexpr std::size_t kMaxReferenceLength = 2000;
 
 // The descriptions' white space: that of the "C" locale, nothing beyond ASCII.
 bool IsSpace(char c) {
@@ -40,8 +47,7 @@ const char* const kKindNames[] = {"crc16legacy", "crc16ccitt", "crc32", "cb16", 
 
 // The record the description stands for: nine words with single white-space runs between them and
 // none before or after, each word fixed or from its small set.
-std::optional<ChecksumInfo> ExpectedRecord(const std::string& text) {
-  if (text.size() > kMaxDescriptionLength) return std::nullopt;
+std::optional<ChecksumInfo> WordByWordRecord(const std::string& text) {
   if (text.empty() || IsSpace(text.front()) || IsSpace(text.back())) return std::nullopt;
 
   std::vector<std::string> words;
@@ -76,11 +82,6 @@ std::optional<ChecksumInfo> ExpectedRecord(const std::string& text) {
   return std::nullopt;
 }
 
-bool SameRecord(const ChecksumInfo& a, const ChecksumInfo& b) {
-  return a.kind == b.kind && a.address == b.address && a.value == b.value && a.endian == b.endian &&
-         a.resolved == b.resolved;
-}
-
 // The record written out as a description in the usual form, eight-digit numbers and all.
 std::string CanonicalDescription(const ChecksumInfo& record) {
   char text[128];
@@ -103,17 +104,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(FromHexText(text) == ExpectedHexNumber(text));
 
   const std::optional<ChecksumInfo> parsed = ParseChecksumDescription(text);
-  const std::optional<ChecksumInfo> expected = ExpectedRecord(text);
-  FUZZ_CHECK(parsed.has_value() == expected.has_value());
+  const std::optional<ChecksumInfo> expected = text.size() <= kMaxReferenceLength
+                                                   ? test::ReferenceChecksumRecord(text)
+                                                   : WordByWordRecord(text);
+  FUZZ_CHECK(test::SameRecord(parsed, expected));
   if (!parsed) return 0;
 
-  FUZZ_CHECK(text.size() <= kMaxDescriptionLength);
   FUZZ_CHECK(static_cast<int>(parsed->kind) >= 0 && static_cast<int>(parsed->kind) < 5);
-  FUZZ_CHECK(SameRecord(*parsed, *expected));
 
   // Whatever the spelling, the record survives being written out and read back.
   const std::optional<ChecksumInfo> reparsed =
       ParseChecksumDescription(CanonicalDescription(*parsed));
-  FUZZ_CHECK(reparsed && SameRecord(*reparsed, *parsed));
+  FUZZ_CHECK(reparsed && test::SameRecord(reparsed, parsed));
   return 0;
 }

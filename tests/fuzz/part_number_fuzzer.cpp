@@ -1,6 +1,8 @@
 // Fuzzes the part-number search over whole header files: the input is written to a file, and the
 // number found there is checked against a plain restatement of how the header is read (line
-// splitting, the line-length cut, CR LF endings, NUL bytes) and which line counts.
+// splitting, the line-length cut, CR LF endings, NUL bytes) and which line counts. The line
+// matcher is also checked on its own, on each line and on the whole input taken as one line
+// (line feeds and NUL bytes included).
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -100,6 +102,13 @@ std::optional<std::string> ExpectedNumberIn(const std::string& line) {
   return number;
 }
 
+// What the program's own matcher makes of `line`.
+std::optional<std::string> MatchedNumber(const std::string& line) {
+  std::string digits;
+  if (!tarnwick::MatchPartNumberLine(line, digits)) return std::nullopt;
+  return digits;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -114,14 +123,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(number.size() <= kLineLimit);
   for (char c : number) FUZZ_CHECK(c >= '0' && c <= '9');
 
-  std::string expected;
   const std::string content(reinterpret_cast<const char*>(data), size);
+  FUZZ_CHECK(MatchedNumber(content) == ExpectedNumberIn(content));
+
+  std::optional<std::string> expected;
   for (const std::string& line : ExpectedLines(content)) {
-    if (const std::optional<std::string> found = ExpectedNumberIn(line)) {
-      expected = *found;
-      break;
-    }
+    const std::optional<std::string> found = ExpectedNumberIn(line);
+    FUZZ_CHECK(MatchedNumber(line) == found);
+    if (!expected) expected = found;
   }
-  FUZZ_CHECK(number == expected);
+  FUZZ_CHECK(number == expected.value_or(std::string()));
   return 0;
 }

@@ -12,12 +12,12 @@ namespace tarnwick::test {
 TempDir::TempDir() {
   char pattern[] = "/tmp/tarnwick-test-XXXXXX";
   if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  root = pattern;
 }
 
 TempDir::~TempDir() {
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(root, ignored);
 }
 
 std::string TempDir::Write(const std::string& name, const std::string& content) const {

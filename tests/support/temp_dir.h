@@ -13,14 +13,14 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return root; }
   // Path of `name` inside the directory.
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  std::string operator/(const std::string& name) const { return root + "/" + name; }
   // Writes exactly `content` to `name` inside the directory, replacing it, and returns its path.
   std::string Write(const std::string& name, const std::string& content) const;
 
  private:
-  std::string path_;
+  std::string root;
 };
 
 }  // namespace tarnwick::test
