@@ -41,9 +41,10 @@ class LineHandler {
 // byte and at kMaxLineLength characters; a last line without a line feed counts too.
 // Regular files and pipes are read; anything else (missing, a directory, a device, an empty
 // name) gives no lines and is never read. A pipe that has no writer yet is waited for, as a
-// plain open of it would. A read error ends the reading; the lines before it were handed on.
-// The file is open only during the call; memory stays the same whatever the file's size.
-// Prints nothing and throws nothing of its own.
+// plain open of it would (on Windows a named pipe opens only while its server is there). A read
+// error ends the reading; the lines before it were handed on. The file is open only during the
+// call; memory stays the same whatever the file's size. Prints nothing and throws nothing of its
+// own.
 void ForEachLine(const std::string& fileName, const LineHandler& onLine);
 
 }  // namespace tarnwick

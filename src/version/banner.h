@@ -1,17 +1,27 @@
 #pragma once
 
-#include <string_view>
+#include <optional>
+#include <string>
 
 namespace tarnwick {
 
 // Prints the start-up banner to standard output, flushing each line: the description, product
-// version and build date on one line and the legal notice on the next when the running
-// executable's file, symbolic links resolved, has one of the names the program is built under;
-// otherwise the single line "Tarnwick: Unknown version". Never fails the program.
+// version and build date on one line and the legal notice on the next when the program's version
+// information is found under one of the names the program is built under (Tarnwick,
+// Tarnwick_Debug, Tarnwick_Release, letter case aside); otherwise the single line
+// "Tarnwick: Unknown version". Never fails the program. Each platform has its own way of finding
+// the information: banner_linux.cpp, banner_windows.cpp.
 void PrintBanner();
 
-// Whether `fileName`, a file name without directory, is one the program is built under:
-// "Tarnwick", "Tarnwick_Debug" or "Tarnwick_Release", ignoring the case of ASCII letters.
-bool IsBuildFileName(std::string_view fileName);
+// The values of the version information that the banner shows.
+struct VersionTexts {
+  std::string description;
+  std::string productVersion;
+  std::string legalNotice;
+};
+
+// Prints the banner's lines for `texts` (the build date after the product version), or the
+// fallback line when the version information was not found. Shared by the platforms' PrintBanner.
+void PrintBannerLines(const std::optional<VersionTexts>& texts);
 
 }  // namespace tarnwick

@@ -2,44 +2,33 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <optional>
 #include <regex>
-#include <string_view>
+#include <sstream>
+#include <string>
 
 #include "version/build_date.h"
 
 namespace tarnwick {
 namespace {
 
-TEST(IsBuildFileNameTest, AcceptsTheThreeBuildNamesInAnyLetterCaseAndNothingElse) {
-  const struct {
-    std::string_view fileName;
-    bool accepted;
-  } cases[] = {
-      {"Tarnwick", true},
-      {"tarnwick", true},
-      {"TARNWICK", true},
-      {"Tarnwick_Debug", true},
-      {"tARNWICK_dEBUG", true},
-      {"Tarnwick_Release", true},
-      {"TARNWICK_RELEASE", true},
-      {"", false},
-      {"Tarnwick.exe", false},
-      {"Tarnwick_Test", false},
-      {"Tarnwick_", false},
-      {"Tarnwic", false},
-      {"xTarnwick", false},
-      {"Tarnwickx", false},
-      {"Tarnwick ", false},
-      {"Tarnwick-Debug", false},
-      {"Tarnwick_DebugRelease", false},
-      // Only letters fold: DEL differs from the underscore by the bit that tells a letter's case.
-      {"Tarnwick\x7F"
-       "Debug",
-       false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(IsBuildFileName(c.fileName), c.accepted) << c.fileName;
-  }
+// What PrintBannerLines writes to standard output.
+std::string PrintedBannerLines(const std::optional<VersionTexts>& texts) {
+  std::ostringstream printed;
+  std::streambuf* const standardOutput = std::cout.rdbuf(printed.rdbuf());
+  PrintBannerLines(texts);
+  std::cout.rdbuf(standardOutput);
+  return printed.str();
+}
+
+TEST(PrintBannerLinesTest, WritesTheTwoLinesOrTheFallback) {
+  const std::string date = kBuildDate;
+  EXPECT_EQ(PrintedBannerLines(VersionTexts{"Tarnwick", "1.5.0.0", "Notice"}),
+            "Tarnwick Version 1.5.0.0 from " + date + "\nNotice\n");
+  // Missing values leave their places empty; both lines are still written.
+  EXPECT_EQ(PrintedBannerLines(VersionTexts{}), " Version  from " + date + "\n\n");
+  EXPECT_EQ(PrintedBannerLines(std::nullopt), "Tarnwick: Unknown version\n");
 }
 
 TEST(VersionBuildDateTest, IsMonthNameBlankPaddedDayAndYear) {

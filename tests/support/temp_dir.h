@@ -4,8 +4,8 @@
 
 namespace tarnwick::test {
 
-// A fresh directory under /tmp for one test's files, removed with everything in it when the
-// object goes away.
+// A fresh directory under /tmp (on Windows, the user's temporary directory) for one test's files,
+// removed with everything in it when the object goes away.
 class TempDir {
  public:
   TempDir();

@@ -1,0 +1,134 @@
+#include "app/output_file.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace tarnwick {
+namespace {
+
+const std::string kText = "<html>\nthe new report\n";
+const std::string kTextOnDisk = "<html>\r\nthe new report\r\n";
+
+std::string Read(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return "<missing>";
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+class OutputFileTest : public testing::Test {
+ protected:
+  // Names in the test's directory, sorted: a temporary file left behind shows here.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  test::TempDir dir;
+};
+
+TEST_F(OutputFileTest, SameFileIsFoundWhateverNameLeadsToIt) {
+  const std::string file = dir.Write("header.h", "815");
+  const std::string other = dir.Write("other.h", "815");
+  ASSERT_NE(::CreateHardLinkA((dir / "hard").c_str(), file.c_str(), nullptr), 0);
+  std::string backslashed = file;
+  std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+  struct Case {
+    std::string first;
+    std::string second;
+    bool same;
+  };
+  for (const Case& c : std::vector<Case>{
+           {file, file, true},
+           {backslashed, file, true},
+           {dir / "HEADER.H", file, true},
+           {dir / "hard", file, true},
+           {dir / "./header.h", file, true},
+           {other, file, false},
+           {dir / "missing", file, false},
+           {dir / "missing", dir / "missing", false},
+           {"", file, false},
+       }) {
+    EXPECT_EQ(IsSameFile(c.first, c.second), c.same) << c.first << " " << c.second;
+  }
+}
+
+TEST_F(OutputFileTest, StandardOutputIsRecognisedByItsFile) {
+  const std::string redirected = dir.Write("console.txt", "");
+  const std::string other = dir.Write("report.html", "");
+  const HANDLE file = ::CreateFileA(redirected.c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const HANDLE previous = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  ::SetStdHandle(STD_OUTPUT_HANDLE, file);
+  const bool redirectedFound = IsStandardOutput(redirected);
+  const bool otherFound = IsStandardOutput(other);
+  const bool missingFound = IsStandardOutput(dir / "missing");
+  ::SetStdHandle(STD_OUTPUT_HANDLE, previous);
+  ::CloseHandle(file);
+  EXPECT_TRUE(redirectedFound);
+  EXPECT_FALSE(otherFound);
+  EXPECT_FALSE(missingFound);
+}
+
+TEST_F(OutputFileTest, NewAndExistingFilesGetTheWholeTextWithCarriageReturns) {
+  const std::string path = dir / "report.html";
+  EXPECT_EQ(WriteWholeFile(path, kText), WriteResult::written);
+  EXPECT_EQ(Read(path), kTextOnDisk);
+  dir.Write("report.html", std::string(4096, 'x'));
+  EXPECT_EQ(WriteWholeFile(path, kText), WriteResult::written);
+  EXPECT_EQ(Read(path), kTextOnDisk);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"report.html"});
+}
+
+TEST_F(OutputFileTest, LongTextIsWrittenWhole) {
+  // Longer than the pieces it is written in, with line feeds across their borders.
+  std::string text;
+  std::string expected;
+  for (int line = 0; line < 40000; ++line) {
+    text += std::to_string(line) + "\n";
+    expected += std::to_string(line) + "\r\n";
+  }
+  EXPECT_EQ(WriteWholeFile(dir / "long.html", text), WriteResult::written);
+  EXPECT_EQ(Read(dir / "long.html"), expected);
+}
+
+TEST_F(OutputFileTest, NamesThatLeadToNoWritableFileAreNotOpened) {
+  const std::string plain = dir.Write("plain", "kept");
+  // A file that another program holds open without sharing it.
+  const std::string locked = dir.Write("locked.html", "kept");
+  const HANDLE holder = ::CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  for (const std::string& name :
+       {dir / "missing/report.html", dir.path(), locked, plain + "/report.html", std::string()}) {
+    EXPECT_EQ(WriteWholeFile(name, kText), WriteResult::notOpened) << name;
+  }
+  ::CloseHandle(holder);
+  EXPECT_EQ(Read(plain), "kept");
+  EXPECT_EQ(Read(locked), "kept");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"locked.html", "plain"}));
+}
+
+TEST_F(OutputFileTest, DevicesAreWrittenInPlace) {
+  EXPECT_EQ(WriteWholeFile("NUL", kText), WriteResult::written);
+  EXPECT_TRUE(Entries().empty());
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+#include <process.h>
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "temp_dir.h"
+#include "textfile/line_reader.h"
+
+namespace tarnwick {
+namespace {
+
+std::vector<std::string> AllLines(const std::string& fileName) {
+  std::vector<std::string> lines;
+  ForEachLine(fileName, [&lines](std::string_view line) {
+    lines.emplace_back(line);
+    return true;
+  });
+  return lines;
+}
+
+TEST(TextSourceTest, FilesOnDiskAreReadWithEitherLineEnding) {
+  const test::TempDir dir;
+  const std::vector<std::string> expected = {"#define _CFGID_TTNR 815", "", "last"};
+  EXPECT_EQ(AllLines(dir.Write("crlf.h", "#define _CFGID_TTNR 815\r\n\r\nlast")), expected);
+  EXPECT_EQ(AllLines(dir.Write("lf.h", "#define _CFGID_TTNR 815\n\nlast")), expected);
+}
+
+TEST(TextSourceTest, DevicesDirectoriesAndMissingFilesGiveNoLines) {
+  const test::TempDir dir;
+  for (const std::string& name :
+       {std::string("NUL"), std::string("CON"), dir.path(), dir / "missing.h", std::string()}) {
+    EXPECT_TRUE(AllLines(name).empty()) << name;
+  }
+}
+
+TEST(TextSourceTest, NamedPipeIsReadToItsEnd) {
+  const std::string name = "\\\\.\\pipe\\tarnwick-test-" + std::to_string(::_getpid());
+  const HANDLE server = ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND,
+                                           PIPE_TYPE_BYTE | PIPE_WAIT, 1, 16, 16, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  // Written in pieces smaller than a line, and closed: the reader sees the pipe end.
+  std::thread writer([server] {
+    if (::ConnectNamedPipe(server, nullptr) != 0 || ::GetLastError() == ERROR_PIPE_CONNECTED) {
+      const std::string text = "first line\r\n#define _CFGID_TTNR 42\r\nlast";
+      for (std::size_t at = 0; at < text.size(); at += 3) {
+        const std::string piece = text.substr(at, 3);
+        DWORD written = 0;
+        ::WriteFile(server, piece.data(), static_cast<DWORD>(piece.size()), &written, nullptr);
+      }
+      ::FlushFileBuffers(server);
+    }
+    ::CloseHandle(server);
+  });
+  const std::vector<std::string> lines = AllLines(name);
+  writer.join();
+  EXPECT_EQ(lines, (std::vector<std::string>{"first line", "#define _CFGID_TTNR 42", "last"}));
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,118 @@
+#include "version/banner_windows.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "version/banner.h"
+
+namespace tarnwick {
+namespace {
+
+// The signature word at the start of a version block's fixed part.
+constexpr DWORD kFixedPartSignature = 0xFEEF04BD;
+
+// The file names the program is built under, in the order they are tried.
+constexpr const char* kBuildFileNames[] = {"Tarnwick.exe", "Tarnwick_Debug.exe",
+                                           "Tarnwick_Release.exe"};
+
+// The full path of the file of `module`, however long; empty when it cannot be had. The buffer
+// grows until the path fits: a path that fills it whole may have been cut short.
+std::string ModuleFilePath(HMODULE module) {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameA(module, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return std::string();
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    // No path is longer than the system's longest, 32767 characters; a buffer twice that is
+    // never filled whole.
+    if (path.size() > 65536) return std::string();
+    path.resize(path.size() * 2);
+  }
+}
+
+}  // namespace
+
+VersionInfo::VersionInfo(const char* moduleFileName) {
+  // Only a module of that file name is found, and the only one this program loads under such a
+  // name is its executable: the look-up is also the check of the executable's name.
+  const HMODULE module = ::GetModuleHandleA(moduleFileName);
+  if (module == nullptr) return;
+  const std::string path = ModuleFilePath(module);
+  if (path.empty()) return;
+  DWORD unused = 0;
+  const DWORD size = ::GetFileVersionInfoSizeA(path.c_str(), &unused);
+  if (size == 0) return;
+  data.assign(size, '\0');
+  if (::GetFileVersionInfoA(path.c_str(), 0, size, data.data()) == 0) {
+    data.clear();
+    return;
+  }
+
+  void* fixedPart = nullptr;
+  UINT fixedLength = 0;
+  char root[] = "\\";
+  if (::VerQueryValueA(data.data(), root, &fixedPart, &fixedLength) == 0 ||
+      fixedLength < sizeof(DWORD)) {
+    return;
+  }
+  DWORD signature = 0;
+  std::memcpy(&signature, fixedPart, sizeof signature);
+
+  void* translation = nullptr;
+  UINT translationLength = 0;
+  char translationPath[] = "\\VarFileInfo\\Translation";
+  if (::VerQueryValueA(data.data(), translationPath, &translation, &translationLength) == 0 ||
+      translationLength < 2 * sizeof(std::uint16_t)) {
+    return;
+  }
+  std::memcpy(&language, translation, sizeof language);
+  std::memcpy(&codePage, static_cast<const char*>(translation) + sizeof language, sizeof codePage);
+  valid = signature == kFixedPartSignature;
+}
+
+std::string VersionInfo::QueryValue(std::string_view key) {
+  if (!valid || data.empty()) return std::string();
+  std::string path = StringValuePath(language, codePage, key);
+  void* text = nullptr;
+  UINT length = 0;
+  if (::VerQueryValueA(data.data(), path.data(), &text, &length) == 0 || length == 0) {
+    return std::string();
+  }
+  // Up to the first NUL, and never past the end of the block.
+  const auto* begin = static_cast<const char*>(text);
+  const auto available = static_cast<std::size_t>(data.data() + data.size() - begin);
+  return std::string(begin, ::strnlen(begin, available));
+}
+
+std::string StringValuePath(std::uint16_t language, std::uint16_t codePage, std::string_view key) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  const std::uint32_t translation = (std::uint32_t{language} << 16) | codePage;
+  std::string path = "\\StringFileInfo\\";
+  for (int shift = 28; shift >= 0; shift -= 4) path += kDigits[(translation >> shift) & 0xF];
+  path += '\\';
+  path += key;
+  return path;
+}
+
+void PrintBanner() {
+  for (const char* fileName : kBuildFileNames) {
+    VersionInfo info(fileName);
+    if (info.IsValid()) {
+      std::string productVersion = info.QueryValue("ProductVersion");
+      std::string description = info.QueryValue("FileDescription");
+      std::string legalNotice = info.QueryValue("LegalCopyright");
+      PrintBannerLines(
+          VersionTexts{std::move(description), std::move(productVersion), std::move(legalNotice)});
+      return;
+    }
+  }
+  PrintBannerLines(std::nullopt);
+}
+
+}  // namespace tarnwick
