@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,14 +15,6 @@ namespace {
 
 const std::string kText = "<html>\nthe new report\n";
 const std::string kTextOnDisk = "<html>\r\nthe new report\r\n";
-
-std::string Read(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return "<missing>";
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 class OutputFileTest : public testing::Test {
  protected:
@@ -89,10 +79,10 @@ TEST_F(OutputFileTest, StandardOutputIsRecognisedByItsFile) {
 TEST_F(OutputFileTest, NewAndExistingFilesGetTheWholeTextWithCarriageReturns) {
   const std::string path = dir / "report.html";
   EXPECT_EQ(WriteWholeFile(path, kText), WriteResult::written);
-  EXPECT_EQ(Read(path), kTextOnDisk);
+  EXPECT_EQ(test::ReadFile(path), kTextOnDisk);
   dir.Write("report.html", std::string(4096, 'x'));
   EXPECT_EQ(WriteWholeFile(path, kText), WriteResult::written);
-  EXPECT_EQ(Read(path), kTextOnDisk);
+  EXPECT_EQ(test::ReadFile(path), kTextOnDisk);
   EXPECT_EQ(Entries(), std::vector<std::string>{"report.html"});
 }
 
@@ -105,7 +95,7 @@ TEST_F(OutputFileTest, LongTextIsWrittenWhole) {
     expected += std::to_string(line) + "\r\n";
   }
   EXPECT_EQ(WriteWholeFile(dir / "long.html", text), WriteResult::written);
-  EXPECT_EQ(Read(dir / "long.html"), expected);
+  EXPECT_EQ(test::ReadFile(dir / "long.html"), expected);
 }
 
 TEST_F(OutputFileTest, NamesThatLeadToNoWritableFileAreNotOpened) {
@@ -120,8 +110,8 @@ TEST_F(OutputFileTest, NamesThatLeadToNoWritableFileAreNotOpened) {
     EXPECT_EQ(WriteWholeFile(name, kText), WriteResult::notOpened) << name;
   }
   ::CloseHandle(holder);
-  EXPECT_EQ(Read(plain), "kept");
-  EXPECT_EQ(Read(locked), "kept");
+  EXPECT_EQ(test::ReadFile(plain), "kept");
+  EXPECT_EQ(test::ReadFile(locked), "kept");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"locked.html", "plain"}));
 }
 
