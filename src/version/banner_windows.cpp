@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -91,12 +92,12 @@ std::string VersionInfo::QueryValue(std::string_view key) {
 }
 
 std::string StringValuePath(std::uint16_t language, std::uint16_t codePage, std::string_view key) {
-  constexpr char kDigits[] = "0123456789abcdef";
-  const std::uint32_t translation = (std::uint32_t{language} << 16) | codePage;
+  // The string table is named by language and code page, four lower-case hex digits each.
+  char table[9];
+  std::snprintf(table, sizeof table, "%04x%04x", static_cast<unsigned>(language),
+                static_cast<unsigned>(codePage));
   std::string path = "\\StringFileInfo\\";
-  for (int shift = 28; shift >= 0; shift -= 4) path += kDigits[(translation >> shift) & 0xF];
-  path += '\\';
-  path += key;
+  path.append(table).append("\\").append(key);
   return path;
 }
 
