@@ -7,6 +7,12 @@ REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_PACKAGES=(cmake ninja-build g++ libboost-program-options-dev)
 TEST_PACKAGES=(libgtest-dev chromium fonts-liberation)
 
+# The prefix that runs a command as root: nothing for root itself, sudo for anyone else.
+AS_ROOT=()
+if ((EUID != 0)); then
+  AS_ROOT=(sudo)
+fi
+
 # package_installed NAME: whether the Debian package NAME is installed.
 package_installed() {
   [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)" == "install ok installed" ]]
@@ -25,12 +31,8 @@ ensure_packages() {
     return 0
   fi
   echo "Installing ${missing[*]}"
-  local sudo=()
-  if ((EUID != 0)); then
-    sudo=(sudo)
-  fi
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+  "${AS_ROOT[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${AS_ROOT[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}" >/dev/null
 }
 

@@ -115,7 +115,7 @@ std::string ProgramErrors(const std::string& err) {
 
 // How the program is installed in one case: copies of it, links and directories.
 struct InstalledFile {
-  enum Kind { kCopy, kLink, kDirectory } kind;
+  enum Kind { copy, link, directory } kind;
   const char* name;
   const char* target;
 };
@@ -129,41 +129,41 @@ struct StartCase {
 };
 
 const StartCase kStartCases[] = {
-    {"copy named Tarnwick", {{InstalledFile::kCopy, "Tarnwick", ""}}, "Tarnwick", true},
+    {"copy named Tarnwick", {{InstalledFile::copy, "Tarnwick", ""}}, "Tarnwick", true},
     {"copy named in lower and mixed case",
-     {{InstalledFile::kCopy, "tarnwick_DEBUG", ""}},
+     {{InstalledFile::copy, "tarnwick_DEBUG", ""}},
      "tarnwick_DEBUG",
      true},
     {"copy named in upper case",
-     {{InstalledFile::kCopy, "TARNWICK_RELEASE", ""}},
+     {{InstalledFile::copy, "TARNWICK_RELEASE", ""}},
      "TARNWICK_RELEASE",
      true},
-    {"copy with a suffix", {{InstalledFile::kCopy, "Tarnwick.exe", ""}}, "Tarnwick.exe", false},
-    {"copy named otherwise", {{InstalledFile::kCopy, "Tarnwick_Test", ""}}, "Tarnwick_Test", false},
+    {"copy with a suffix", {{InstalledFile::copy, "Tarnwick.exe", ""}}, "Tarnwick.exe", false},
+    {"copy named otherwise", {{InstalledFile::copy, "Tarnwick_Test", ""}}, "Tarnwick_Test", false},
     {"link named otherwise to Tarnwick",
-     {{InstalledFile::kCopy, "Tarnwick", ""}, {InstalledFile::kLink, "report-tool", "Tarnwick"}},
+     {{InstalledFile::copy, "Tarnwick", ""}, {InstalledFile::link, "report-tool", "Tarnwick"}},
      "report-tool",
      true},
     {"chain of links to Tarnwick_Release",
-     {{InstalledFile::kCopy, "Tarnwick_Release", ""},
-      {InstalledFile::kLink, "second", "Tarnwick_Release"},
-      {InstalledFile::kLink, "first", "second"}},
+     {{InstalledFile::copy, "Tarnwick_Release", ""},
+      {InstalledFile::link, "second", "Tarnwick_Release"},
+      {InstalledFile::link, "first", "second"}},
      "first",
      true},
     {"link whose target lies beside it, not in the working directory",
-     {{InstalledFile::kDirectory, "bin", ""},
-      {InstalledFile::kCopy, "bin/Tarnwick", ""},
-      {InstalledFile::kLink, "bin/report-tool", "Tarnwick"}},
+     {{InstalledFile::directory, "bin", ""},
+      {InstalledFile::copy, "bin/Tarnwick", ""},
+      {InstalledFile::link, "bin/report-tool", "Tarnwick"}},
      "bin/report-tool",
      true},
     {"link through the directory above",
-     {{InstalledFile::kDirectory, "bin", ""},
-      {InstalledFile::kCopy, "Tarnwick", ""},
-      {InstalledFile::kLink, "bin/report-tool", "../Tarnwick"}},
+     {{InstalledFile::directory, "bin", ""},
+      {InstalledFile::copy, "Tarnwick", ""},
+      {InstalledFile::link, "bin/report-tool", "../Tarnwick"}},
      "bin/report-tool",
      true},
     {"link named Tarnwick to a copy named otherwise",
-     {{InstalledFile::kCopy, "report-tool", ""}, {InstalledFile::kLink, "Tarnwick", "report-tool"}},
+     {{InstalledFile::copy, "report-tool", ""}, {InstalledFile::link, "Tarnwick", "report-tool"}},
      "Tarnwick",
      false},
 };
@@ -176,13 +176,13 @@ void ExpectStartCasesAtDepth(int levels, std::size_t minimumLength) {
     ASSERT_GT(directory.path.size(), minimumLength);
     for (const InstalledFile& file : c.files) {
       switch (file.kind) {
-        case InstalledFile::kCopy:
+        case InstalledFile::copy:
           directory.innermost->CopyProgram(file.name);
           break;
-        case InstalledFile::kLink:
+        case InstalledFile::link:
           directory.innermost->Link(file.name, file.target);
           break;
-        case InstalledFile::kDirectory:
+        case InstalledFile::directory:
           directory.innermost->MakeDirectory(file.name);
           break;
       }
