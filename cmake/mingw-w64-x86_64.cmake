@@ -3,8 +3,9 @@
 #   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 # The posix flavour of the compiler is the one whose libstdc++ has std::thread and std::call_once.
 # Libraries for Windows are looked up only in the mingw-w64 system root and in the prefix of
-# TARNWICK_WINDOWS_PREFIX, where scripts/windows installs Boost.Program_options and GoogleTest
-# built for Windows, never among the Linux ones. Test programs run under wine (cmake/wine-run).
+# TARNWICK_WINDOWS_PREFIX, where scripts/windows installs GoogleTest built for Windows, never among
+# the Linux ones; Boost.Program_options is built by the project itself
+# (cmake/BoostProgramOptionsWindows.cmake). Test programs run under wine (cmake/wine-run).
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -31,9 +32,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# FindBoost takes the headers and the static archive from the prefix; Debian's BoostConfig
-# describes the Linux libraries.
-set(Boost_NO_BOOST_CMAKE ON)
 
 # add_test and gtest_discover_tests start the Windows test programs through wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run)
