@@ -99,6 +99,61 @@ check "unopenable --out: exit status" 1 "$status"
 check "unopenable --out" "${banner}${size_lines}Could not open output file!
 x" "$(as_lf "$work/stdout")"
 
+# The zip as a Windows user gets it: README.txt's example, run by the unzipped Tarnwick.exe in a
+# folder that holds the example's files, gives the report above; README.txt shows the program's
+# usage text and exit codes.
+unzipped="$work/unzipped"
+unzip -q "$build"/Tarnwick-*-win64.zip -d "$unzipped"
+readme="$unzipped/README.txt"
+check_crlf "README.txt" "$readme"
+# The example is the line that begins with the program's name, with the lines it continues with ^.
+example_line="$(sed 's/\r$//' "$readme" | sed -n '/^  Tarnwick.exe /,/[^^]$/p' | sed 's/ ^$//')"
+mapfile -d '' words < <(xargs printf '%s\0' <<<"$example_line")
+cp "$repo/examples/app_v2.hex" "$repo/examples/app_v2_cfg.h" "$unzipped/"
+status=0
+(cd "$unzipped" &&
+  timeout --kill-after=10 120 "$repo/cmake/wine-run" "${words[0]}" "${words[@]:1}") \
+  >"$work/stdout" || status=$?
+check "README.txt's example: exit status" 0 "$status"
+check "README.txt's example: console" "${banner}${size_lines}x" "$(as_lf "$work/stdout")"
+check "README.txt's example: report" "${report}x" "$(as_lf "$unzipped/report.html")"
+usage_block() {
+  sed -n '/^Usage: Tarnwick$/,/^$/p'
+}
+check "README.txt's usage text" "$(usage_block <<<"$usage")" \
+  "$(sed 's/\r$//' "$readme" | usage_block)"
+check "README.txt's exit codes" "0 1 -1" "$(sed 's/\r$//' "$readme" |
+  sed -n '/^Exit codes$/,/^[A-Z]/p' | awk '/^  -?[0-9]+ / { printf "%s%s", separator, $1; separator = " " }')"
+
+# Windows' path limit, as README.txt states it: a path of 259 characters reaches its file, a
+# longer one does not. Wine reaches Linux's folders through drive Z:.
+deep="$work/$(printf 'd%.0s' {1..100})/$(printf 'd%.0s' {1..100})"
+mkdir -p "$deep"
+# name_for LENGTH LETTER: a file name of LETTERs that makes the Windows path of $deep\NAME
+# LENGTH characters long.
+name_for() {
+  local windows_deep="Z:${deep//\//\\}"
+  printf "%$(($1 - ${#windows_deep} - 1))s" '' | tr ' ' "$2"
+}
+windows_path() {
+  printf 'Z:%s' "${1//\//\\}"
+}
+run Tarnwick.exe --hbn APP --out "$(windows_path "$deep/$(name_for 259 r)")"
+check "--out of 259 characters: exit status" 0 "$status"
+check "--out of 259 characters: written" yes "$([[ -s "$deep/$(name_for 259 r)" ]] && echo yes)"
+run Tarnwick.exe --hbn APP --out "$(windows_path "$deep/$(name_for 300 r)")"
+check "--out of 300 characters: exit status" 1 "$status"
+check "--out of 300 characters" "${banner}Could not open output file!
+x" "$(as_lf "$work/stdout")"
+cp "$repo/examples/app_v2.hex" "$deep/$(name_for 300 h)"
+cp "$repo/examples/app_v2_cfg.h" "$deep/$(name_for 300 c)"
+run Tarnwick.exe --hpn "$(windows_path "$deep/$(name_for 300 h)")" \
+  --swnr "$(windows_path "$deep/$(name_for 300 c)")"
+beyond_limit="$(as_lf "$work/stdout")"
+run Tarnwick.exe --hpn missing.hex --swnr missing_cfg.h
+check "--hpn and --swnr of 300 characters are taken as missing" "$(as_lf "$work/stdout")" \
+  "$beyond_limit"
+
 if ((failures > 0)); then
   echo "tests/windows/e2e.sh: $failures checks failed" >&2
   exit 1
