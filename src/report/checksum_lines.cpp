@@ -1,27 +1,14 @@
 #include "report/checksum_lines.h"
 
 #include <array>
-#include <utility>
+#include <string_view>
 
 #include "report/value_column.h"
 
 namespace tarnwick {
 namespace {
 
-// The labels are the same in every block: built once, not once per line.
-const std::string& FirstByteLabel() {
-  static const std::string label =
-      "<b><u>For Production</u></b><br />" + PadToValueColumn("CRC Checksum");
-  return label;
-}
-const std::string& NextByteLabel() {
-  static const std::string label = PadToValueColumn("");
-  return label;
-}
-const std::string& UnresolvedLabel() {
-  static const std::string label = PadToValueColumn("Byte Checksum ");
-  return label;
-}
+constexpr std::string_view kLineEnd = "<br />\n";
 
 // The bytes of the checksum as they stand in the image, lowest address first; the first
 // ChecksumByteCount of them count.
@@ -45,10 +32,13 @@ std::string ToHexText(std::uint32_t number) {
   return text;
 }
 
-void BuildChecksumLines(const ChecksumInfo& checksum, std::deque<std::string>& lines) {
-  lines.clear();
+void AppendChecksumLines(const ChecksumInfo& checksum, std::string& text) {
   if (!checksum.resolved) {
-    lines.push_back(UnresolvedLabel() + "<b>" + ToHexText(checksum.value) + "</b>");
+    AppendToValueColumn(text, "Byte Checksum ");
+    text.append("<b>")
+        .append(ToHexText(checksum.value))
+        .append("</b>")
+        .append(kLineEnd);
     return;
   }
 
@@ -57,17 +47,14 @@ void BuildChecksumLines(const ChecksumInfo& checksum, std::deque<std::string>& l
   for (int i = 0; i < count; ++i) {
     // Unsigned arithmetic: an address past 0xFFFFFFFF wraps around to 0x00000000.
     const std::uint32_t address = checksum.address + static_cast<std::uint32_t>(i);
-    const std::string& label = i == 0 ? FirstByteLabel() : NextByteLabel();
-    // One allocation per line, sized up front.
-    std::string line;
-    line.reserve(label.size() + 64);
-    line.append(label)
-        .append("Value at Address <b>")
+    if (i == 0) text.append("<b><u>For Production</u></b><br />");
+    AppendToValueColumn(text, i == 0 ? "CRC Checksum" : "");
+    text.append("Value at Address <b>")
         .append(ToHexText(address))
         .append("</b> is <b>")
         .append(ToHexText(bytes[static_cast<std::size_t>(i)]))
-        .append("</b>");
-    lines.push_back(std::move(line));
+        .append("</b>")
+        .append(kLineEnd);
   }
 }
 

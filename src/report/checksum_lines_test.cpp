@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace tarnwick {
 namespace {
 
@@ -21,7 +25,14 @@ const std::string kNext =
     "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Value at Address <b>";
 
 std::string ByteLine(std::size_t index, const char* address, const char* byte) {
-  return (index == 0 ? kFirst : kNext) + address + "</b> is <b>" + byte + "</b>";
+  return (index == 0 ? kFirst : kNext) + address + "</b> is <b>" + byte + "</b><br />\n";
+}
+
+// The block of `checksum`, appended after text that is already there.
+std::string BlockOf(const ChecksumInfo& checksum) {
+  std::string text = "before\n";
+  AppendChecksumLines(checksum, text);
+  return text;
 }
 
 ChecksumInfo Resolved(ChecksumKind kind, std::uint32_t address, std::uint32_t value,
@@ -34,7 +45,7 @@ ChecksumInfo Resolved(ChecksumKind kind, std::uint32_t address, std::uint32_t va
   return checksum;
 }
 
-TEST(BuildChecksumLinesTest, ListsTheBytesInTheChecksumsByteOrder) {
+TEST(AppendChecksumLinesTest, ListsTheBytesInTheChecksumsByteOrder) {
   using Pairs = std::vector<std::pair<const char*, const char*>>;
   const struct {
     ChecksumInfo checksum;
@@ -66,33 +77,22 @@ TEST(BuildChecksumLinesTest, ListsTheBytesInTheChecksumsByteOrder) {
         {"0x00000001", "0x00000004"}}},
   };
   for (const auto& c : cases) {
-    std::deque<std::string> expected;
+    std::string expected = "before\n";
     for (std::size_t i = 0; i < c.bytes.size(); ++i) {
-      expected.push_back(ByteLine(i, c.bytes[i].first, c.bytes[i].second));
+      expected += ByteLine(i, c.bytes[i].first, c.bytes[i].second);
     }
-    std::deque<std::string> lines;
-    BuildChecksumLines(c.checksum, lines);
-    EXPECT_EQ(lines, expected) << ToHexText(c.checksum.value);
+    EXPECT_EQ(BlockOf(c.checksum), expected) << ToHexText(c.checksum.value);
   }
 }
 
-TEST(BuildChecksumLinesTest, UnresolvedChecksumShowsTheWholeValueOnOneLine) {
+TEST(AppendChecksumLinesTest, UnresolvedChecksumShowsTheWholeValueOnOneLine) {
   for (const ChecksumKind kind : {ChecksumKind::crc32, ChecksumKind::cb16}) {
     ChecksumInfo checksum = Resolved(kind, 0x3214, 0x12345678, Endian::big);
     checksum.resolved = false;
-    std::deque<std::string> lines;
-    BuildChecksumLines(checksum, lines);
-    const std::deque<std::string> expected = {
-        "Byte Checksum &nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
-        "<b>0x12345678</b>"};
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(BlockOf(checksum),
+              "before\nByte Checksum &nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
+              "<b>0x12345678</b><br />\n");
   }
-}
-
-TEST(BuildChecksumLinesTest, ReplacesLinesOfAnEarlierBlock) {
-  std::deque<std::string> lines = {"old", "lines", "of", "another", "block"};
-  BuildChecksumLines(Resolved(ChecksumKind::cb16, 0, 0, Endian::little), lines);
-  EXPECT_EQ(lines.size(), 2u);
 }
 
 }  // namespace

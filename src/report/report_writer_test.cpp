@@ -16,11 +16,6 @@ std::string Render(const ReportInfo& report) {
 const std::string kHeader = "<html>\n<font face=\"courier\">\n";
 const std::string kChecksumsSection = "\nSoftware Checksums<br /><br />\n";
 
-TEST(BoldTextTest, WrapsTheTextInBoldTags) {
-  EXPECT_EQ(BoldText("x"), "<b>x</b>");
-  EXPECT_EQ(BoldText(""), "<b></b>");
-}
-
 TEST(WriteReportTest, EmptyRecordGivesFourLines) {
   EXPECT_EQ(Render(ReportInfo()), kHeader + kChecksumsSection);
 }
@@ -74,9 +69,12 @@ TEST(WriteReportTest, BlocksFollowEachOtherOnTheClosingLineOfThePreviousBlock) {
   EXPECT_EQ(Render(report), kHeader + kChecksumsSection + block + "<br />" + block + "<br />");
 }
 
-TEST(WriteReportTest, ReturnsTheStreamItWroteTo) {
+// The caller learns of a failed write from the stream handed back.
+TEST(WriteReportTest, AFailedWriteShowsInTheReturnedStream) {
+  std::ostream nowhere(nullptr);
+  EXPECT_TRUE(WriteReport(ReportInfo(), nowhere).bad());
   std::ostringstream out;
-  EXPECT_EQ(&WriteReport(ReportInfo(), out), &out);
+  EXPECT_TRUE(WriteReport(ReportInfo(), out).good());
 }
 
 }  // namespace
