@@ -35,10 +35,7 @@ std::string ToHexText(std::uint32_t number) {
 void AppendChecksumLines(const ChecksumInfo& checksum, std::string& text) {
   if (!checksum.resolved) {
     AppendToValueColumn(text, "Byte Checksum ");
-    text.append("<b>")
-        .append(ToHexText(checksum.value))
-        .append("</b>")
-        .append(kLineEnd);
+    text.append("<b>").append(ToHexText(checksum.value)).append("</b>").append(kLineEnd);
     return;
   }
 

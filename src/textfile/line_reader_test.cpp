@@ -17,7 +17,9 @@ using test::Lines;
 class LineReaderTest : public testing::Test {
  protected:
   // The lines of a file holding exactly `content`.
-  Lines LinesOf(const std::string& content) { return test::AllLines(dir.Write("file.txt", content)); }
+  Lines LinesOf(const std::string& content) {
+    return test::AllLines(dir.Write("file.txt", content));
+  }
 
   test::TempDir dir;
 };

@@ -18,9 +18,9 @@ std::string CanonicalDescription(const ChecksumInfo& record) {
   char text[128];
   const int length = std::snprintf(
       text, sizeof text, "%s at 0x%08X value 0x%08X endian %s resolved %s",
-      test::kReferenceKindNames[static_cast<int>(record.kind)], static_cast<unsigned>(record.address),
-      static_cast<unsigned>(record.value), record.endian == Endian::big ? "BIG" : "LITTLE",
-      record.resolved ? "YES" : "NO");
+      test::kReferenceKindNames[static_cast<int>(record.kind)],
+      static_cast<unsigned>(record.address), static_cast<unsigned>(record.value),
+      record.endian == Endian::big ? "BIG" : "LITTLE", record.resolved ? "YES" : "NO");
   FUZZ_CHECK(length > 0 && static_cast<std::size_t>(length) < sizeof text);
   return std::string(text, static_cast<std::size_t>(length));
 }

@@ -148,7 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(written.empty());
   } else {
     FUZZ_CHECK(written.size() <= 1);
-    for (const std::string& report : written) FUZZ_CHECK(report.rfind(tarnwick::test::kReportHead, 0) == 0);
+    for (const std::string& report : written) {
+      FUZZ_CHECK(report.rfind(tarnwick::test::kReportHead, 0) == 0);
+    }
   }
   struct stat subdirectory {};
   FUZZ_CHECK(::stat(kSubdirectory, &subdirectory) == 0 && S_ISDIR(subdirectory.st_mode));
