@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "report_text.h"
+
 namespace tarnwick {
 namespace {
 
@@ -15,17 +17,6 @@ TEST(ToHexTextTest, WritesEightUpperCaseDigits) {
   EXPECT_EQ(ToHexText(0xABCDEF), "0x00ABCDEF");
   EXPECT_EQ(ToHexText(0x12345678), "0x12345678");
   EXPECT_EQ(ToHexText(0xFFFFFFFF), "0xFFFFFFFF");
-}
-
-const std::string kFirst =
-    "<b><u>For Production</u></b><br />CRC Checksum&nbsp;&nbsp;&nbsp;&nbsp;"
-    "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Value at Address <b>";
-const std::string kNext =
-    "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
-    "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Value at Address <b>";
-
-std::string ByteLine(std::size_t index, const char* address, const char* byte) {
-  return (index == 0 ? kFirst : kNext) + address + "</b> is <b>" + byte + "</b><br />\n";
 }
 
 // The block of `checksum`, appended after text that is already there.
@@ -46,7 +37,7 @@ ChecksumInfo Resolved(ChecksumKind kind, std::uint32_t address, std::uint32_t va
 }
 
 TEST(AppendChecksumLinesTest, ListsTheBytesInTheChecksumsByteOrder) {
-  using Pairs = std::vector<std::pair<const char*, const char*>>;
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
   const struct {
     ChecksumInfo checksum;
     Pairs bytes;
@@ -77,11 +68,8 @@ TEST(AppendChecksumLinesTest, ListsTheBytesInTheChecksumsByteOrder) {
         {"0x00000001", "0x00000004"}}},
   };
   for (const auto& c : cases) {
-    std::string expected = "before\n";
-    for (std::size_t i = 0; i < c.bytes.size(); ++i) {
-      expected += ByteLine(i, c.bytes[i].first, c.bytes[i].second);
-    }
-    EXPECT_EQ(BlockOf(c.checksum), expected) << ToHexText(c.checksum.value);
+    EXPECT_EQ(BlockOf(c.checksum), "before\n" + test::ResolvedBlock(c.bytes))
+        << ToHexText(c.checksum.value);
   }
 }
 
@@ -89,9 +77,7 @@ TEST(AppendChecksumLinesTest, UnresolvedChecksumShowsTheWholeValueOnOneLine) {
   for (const ChecksumKind kind : {ChecksumKind::crc32, ChecksumKind::cb16}) {
     ChecksumInfo checksum = Resolved(kind, 0x3214, 0x12345678, Endian::big);
     checksum.resolved = false;
-    EXPECT_EQ(BlockOf(checksum),
-              "before\nByte Checksum &nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
-              "<b>0x12345678</b><br />\n");
+    EXPECT_EQ(BlockOf(checksum), "before\n" + test::UnresolvedBlock("0x12345678"));
   }
 }
 

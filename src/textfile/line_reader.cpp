@@ -9,9 +9,6 @@
 namespace tarnwick {
 namespace {
 
-// Read size: large enough that the system calls cost little per line.
-constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
-
 // Cuts the blocks of a file into lines and hands each on as soon as it is complete. Lines that
 // lie inside a block are handed on straight from it; only a line that runs past the end of a
 // block is gathered, and no more of it than can be handed on.
@@ -98,10 +95,10 @@ void ForEachLine(const std::string& fileName,
   if (!file.IsOpen()) return;
 
   // Left unfilled: each read overwrites what the splitter then looks at.
-  const std::unique_ptr<char[]> block(new char[kBlockSize]);
+  const std::unique_ptr<char[]> block(new char[kReadBlockSize]);
   LineSplitter splitter(onLine);
   for (;;) {
-    const std::size_t count = file.Read(block.get(), kBlockSize);
+    const std::size_t count = file.Read(block.get(), kReadBlockSize);
     if (count == 0) break;
     if (!splitter.Feed(block.get(), count)) return;
   }

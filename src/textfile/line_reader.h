@@ -10,6 +10,9 @@ namespace tarnwick {
 // The most characters of one line that are handed on; the rest of a longer line is skipped.
 constexpr std::size_t kMaxLineLength = 1023;
 
+// How much of the file one read takes: large enough that the system calls cost little per line.
+constexpr std::size_t kReadBlockSize = std::size_t{64} * 1024;
+
 // Reads the text file `fileName` front to back and hands each line to `onLine` as soon as it is
 // complete, in file order, until `onLine` returns false or the file ends; the line is valid only
 // during the call. A line is handed on without its ending (a line feed, or a carriage return and

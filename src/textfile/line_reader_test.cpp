@@ -98,11 +98,10 @@ TEST_F(LineReaderTest, LinesOfEveryLengthStayWhole) {
   EXPECT_EQ(LinesOf(content), expected);
 }
 
-// The reader takes the file in blocks of 64 KiB: a line of the longest length kept, its CR LF
-// ending, a short line, the carriage return and the cut of a longer line, and a NUL each fall on a
-// block boundary at every offset near it.
+// The reader takes the file in blocks of kReadBlockSize: a line of the longest length kept, its
+// CR LF ending, a short line, the carriage return and the cut of a longer line, and a NUL each
+// fall on a block boundary at every offset near it.
 TEST_F(LineReaderTest, LinesAcrossReadBlockBoundariesStayWhole) {
-  const std::size_t kBlock = std::size_t{64} * 1024;
   const std::string a1023(1023, 'a');
   const std::string longLine = std::string(1022, 'l') + "\r" + std::string(2000, 'm');
   const std::string withNul = std::string(1000, 'n') + std::string(1, '\0') + "after NUL";
@@ -117,7 +116,8 @@ TEST_F(LineReaderTest, LinesAcrossReadBlockBoundariesStayWhole) {
   // Where, counted from the start of `lines`, the 1023 characters, their CR LF, the long line,
   // its CR and its cut, and the NUL stand.
   for (const std::size_t offset : {0, 1023, 1029, 2051, 2052, 5053}) {
-    for (std::size_t start = kBlock - offset - 4; start <= kBlock - offset + 4; ++start) {
+    for (std::size_t start = kReadBlockSize - offset - 4; start <= kReadBlockSize - offset + 4;
+         ++start) {
       // The first line fills the file up to `start`, where `lines` begins.
       std::string content(start - 1, 'z');
       content += "\n";

@@ -18,10 +18,6 @@ const std::string kSizeLines = "Tarnwick: hexfile_in_length\n  " + kHexFile + ":
 const std::string kExampleDescription =
     "crc32 at 0x00003214 value 0x12345678 endian LITTLE resolved YES";
 
-const std::string kNbsp24 =
-    "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
-    "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
-
 const std::string kExampleReport = ReadFile(std::string(TARNWICK_FIXTURES) + "/FW_A01_report.html");
 
 std::vector<std::string> ExampleArguments() {
@@ -90,24 +86,6 @@ std::string ChecksumReport(const std::vector<std::string>& blocks) {
   std::string report = kReportHead + kChecksumsSection;
   for (const std::string& block : blocks) report += block + "<br />";
   return report;
-}
-
-std::string UnresolvedBlock(const std::string& value) {
-  return "Byte Checksum &nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<b>" + value +
-         "</b><br />\n";
-}
-
-// A resolved block from its (address, byte) pairs.
-std::string ResolvedBlock(const std::vector<std::pair<std::string, std::string>>& bytes) {
-  std::string block;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    block += (i == 0 ? "<b><u>For Production</u></b><br />CRC Checksum&nbsp;&nbsp;&nbsp;&nbsp;"
-                       "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
-                     : kNbsp24) +
-             "Value at Address <b>" + bytes[i].first + "</b> is <b>" + bytes[i].second +
-             "</b><br />\n";
-  }
-  return block;
 }
 
 std::string RunDescriptions(const std::vector<std::string>& descriptions,

@@ -51,5 +51,7 @@ using test::kChecksumsSection;
 using test::kEmptyReport;
 using test::kReportHead;
 using test::ReadFile;
+using test::ResolvedBlock;
+using test::UnresolvedBlock;
 
 }  // namespace tarnwick::e2e
