@@ -76,14 +76,17 @@ void BM_ParseChecksumDescription(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseChecksumDescription);
 
-void BM_ToHexText(benchmark::State& state) {
+void BM_AppendHexText(benchmark::State& state) {
   std::uint32_t number = 0x8A1B2C3D;
+  std::string text;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ToHexText(number));
+    text.clear();
+    AppendHexText(text, number);
+    benchmark::DoNotOptimize(text);
     ++number;
   }
 }
-BENCHMARK(BM_ToHexText);
+BENCHMARK(BM_AppendHexText);
 
 void BM_AppendChecksumLines(benchmark::State& state) {
   ChecksumInfo checksum(ChecksumKind::crc32);

@@ -8,7 +8,8 @@
 namespace tarnwick {
 namespace {
 
-constexpr std::string_view kLineEnd = "<br />\n";
+// What follows every value of a block: the end of its bold text and of its line.
+constexpr std::string_view kValueAndLineEnd = "</b><br />\n";
 
 // The bytes of the checksum as they stand in the image, lowest address first; the first
 // ChecksumByteCount of them count.
@@ -24,18 +25,21 @@ std::array<std::uint8_t, 4> SplitIntoBytes(const ChecksumInfo& checksum) {
 
 }  // namespace
 
-std::string ToHexText(std::uint32_t number) {
+void AppendHexText(std::string& text, std::uint32_t number) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text = "0x00000000";
-  for (std::size_t pos = text.size(); number != 0; number >>= 4)
-    text[--pos] = kDigits[number & 0xF];
-  return text;
+  text.append("0x00000000");
+  // The digits are written over the zeros, lowest first.
+  for (char* digit = text.data() + text.size(); number != 0; number >>= 4) {
+    *--digit = kDigits[number & 0xF];
+  }
 }
 
 void AppendChecksumLines(const ChecksumInfo& checksum, std::string& text) {
   if (!checksum.resolved) {
     AppendToValueColumn(text, "Byte Checksum ");
-    text.append("<b>").append(ToHexText(checksum.value)).append("</b>").append(kLineEnd);
+    text.append("<b>");
+    AppendHexText(text, checksum.value);
+    text.append(kValueAndLineEnd);
     return;
   }
 
@@ -46,12 +50,11 @@ void AppendChecksumLines(const ChecksumInfo& checksum, std::string& text) {
     const std::uint32_t address = checksum.address + static_cast<std::uint32_t>(i);
     if (i == 0) text.append("<b><u>For Production</u></b><br />");
     AppendToValueColumn(text, i == 0 ? "CRC Checksum" : "");
-    text.append("Value at Address <b>")
-        .append(ToHexText(address))
-        .append("</b> is <b>")
-        .append(ToHexText(bytes[static_cast<std::size_t>(i)]))
-        .append("</b>")
-        .append(kLineEnd);
+    text.append("Value at Address <b>");
+    AppendHexText(text, address);
+    text.append("</b> is <b>");
+    AppendHexText(text, bytes[static_cast<std::size_t>(i)]);
+    text.append(kValueAndLineEnd);
   }
 }
 

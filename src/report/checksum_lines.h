@@ -7,8 +7,9 @@
 
 namespace tarnwick {
 
-// The report's one number format: "0x" and exactly eight upper-case hexadecimal digits.
-std::string ToHexText(std::uint32_t number);
+// Appends `number` to `text` in the report's one number format: "0x" and exactly eight
+// upper-case hexadecimal digits.
+void AppendHexText(std::string& text, std::uint32_t number);
 
 // Appends the display lines of one checksum's block to `text`, each ended by "<br />" and a line
 // feed: a "For Production" line per byte when resolved, in the checksum's byte order, or a single

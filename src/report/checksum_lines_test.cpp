@@ -11,12 +11,19 @@
 namespace tarnwick {
 namespace {
 
-TEST(ToHexTextTest, WritesEightUpperCaseDigits) {
-  EXPECT_EQ(ToHexText(0), "0x00000000");
-  EXPECT_EQ(ToHexText(255), "0x000000FF");
-  EXPECT_EQ(ToHexText(0xABCDEF), "0x00ABCDEF");
-  EXPECT_EQ(ToHexText(0x12345678), "0x12345678");
-  EXPECT_EQ(ToHexText(0xFFFFFFFF), "0xFFFFFFFF");
+// What AppendHexText makes of `number` after text that is already there.
+std::string HexTextOf(std::uint32_t number) {
+  std::string text = "at ";
+  AppendHexText(text, number);
+  return text;
+}
+
+TEST(AppendHexTextTest, WritesEightUpperCaseDigits) {
+  EXPECT_EQ(HexTextOf(0), "at 0x00000000");
+  EXPECT_EQ(HexTextOf(255), "at 0x000000FF");
+  EXPECT_EQ(HexTextOf(0xABCDEF), "at 0x00ABCDEF");
+  EXPECT_EQ(HexTextOf(0x12345678), "at 0x12345678");
+  EXPECT_EQ(HexTextOf(0xFFFFFFFF), "at 0xFFFFFFFF");
 }
 
 // The block of `checksum`, appended after text that is already there.
@@ -69,7 +76,7 @@ TEST(AppendChecksumLinesTest, ListsTheBytesInTheChecksumsByteOrder) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(BlockOf(c.checksum), "before\n" + test::ResolvedBlock(c.bytes))
-        << ToHexText(c.checksum.value);
+        << HexTextOf(c.checksum.value);
   }
 }
 
