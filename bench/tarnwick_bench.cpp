@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <fstream>
 #include <ostream>
 #include <streambuf>
@@ -77,28 +76,32 @@ void BM_ParseChecksumDescription(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseChecksumDescription);
 
-void BM_ToHexText(benchmark::State& state) {
+void BM_AppendHexText(benchmark::State& state) {
   std::uint32_t number = 0x8A1B2C3D;
+  std::string text;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ToHexText(number));
+    text.clear();
+    AppendHexText(text, number);
+    benchmark::DoNotOptimize(text);
     ++number;
   }
 }
-BENCHMARK(BM_ToHexText);
+BENCHMARK(BM_AppendHexText);
 
-void BM_BuildChecksumLines(benchmark::State& state) {
+void BM_AppendChecksumLines(benchmark::State& state) {
   ChecksumInfo checksum(ChecksumKind::crc32);
   checksum.address = 0x0000FFFC;
   checksum.value = 0x8A1B2C3D;
   checksum.endian = Endian::little;
   checksum.resolved = state.range(0) != 0;
-  std::deque<std::string> lines;
+  std::string text;
   for (auto _ : state) {
-    BuildChecksumLines(checksum, lines);
-    benchmark::DoNotOptimize(lines);
+    text.clear();
+    AppendChecksumLines(checksum, text);
+    benchmark::DoNotOptimize(text);
   }
 }
-BENCHMARK(BM_BuildChecksumLines)->ArgName("resolved")->Arg(0)->Arg(1);
+BENCHMARK(BM_AppendChecksumLines)->ArgName("resolved")->Arg(0)->Arg(1);
 
 void BM_WriteReport(benchmark::State& state) {
   ReportInfo report;

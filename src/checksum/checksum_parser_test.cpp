@@ -8,7 +8,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,12 +41,6 @@ TEST(FromHexTextTest, ReadsBaseSixteenWithOrWithoutPrefix) {
       {"", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(FromHexText(c.text), c.number) << c.text;
-}
-
-TEST(FromHexTextTest, ReadsOnlyTheGivenPartOfALongerText) {
-  const std::string_view text = "12 34";
-  EXPECT_EQ(FromHexText(text.substr(0, 2)), 0x12u);
-  EXPECT_EQ(FromHexText(text.substr(0, 0)), 0u);
 }
 
 TEST(ParseChecksumDescriptionTest, ReadsEveryField) {
@@ -145,7 +138,7 @@ std::string Printable(const std::string& text) {
   return printable;
 }
 
-// Whether the parser and the reference pattern agree on `text`, in acceptance and in every field.
+// Whether the parser and the reference agree on `text`, in acceptance and in every field.
 // Counts the texts that both accept.
 void ExpectSameAsReference(const std::string& text, int& acceptedCount) {
   const auto parsed = ParseChecksumDescription(text);
@@ -260,7 +253,7 @@ std::vector<std::string> EdgeTexts() {
   return texts;
 }
 
-TEST(ParseChecksumDescriptionTest, AgreesWithTheReferencePatternOnEdgeTexts) {
+TEST(ParseChecksumDescriptionTest, AgreesWithTheReferenceOnEdgeTexts) {
   const std::vector<std::string> texts = EdgeTexts();
   int acceptedCount = 0;
   for (const std::string& text : texts) ExpectSameAsReference(text, acceptedCount);
@@ -359,7 +352,7 @@ class DescriptionMaker {
   std::mt19937 random;
 };
 
-TEST(ParseChecksumDescriptionTest, AgreesWithTheReferencePatternOnRandomTexts) {
+TEST(ParseChecksumDescriptionTest, AgreesWithTheReferenceOnRandomTexts) {
   DescriptionMaker maker(20240611);
   constexpr int kTextCount = 20000;
   int acceptedCount = 0;

@@ -1,27 +1,15 @@
 #include "report/checksum_lines.h"
 
 #include <array>
-#include <utility>
+#include <string_view>
 
 #include "report/value_column.h"
 
 namespace tarnwick {
 namespace {
 
-// The labels are the same in every block: built once, not once per line.
-const std::string& FirstByteLabel() {
-  static const std::string label =
-      "<b><u>For Production</u></b><br />" + PadToValueColumn("CRC Checksum");
-  return label;
-}
-const std::string& NextByteLabel() {
-  static const std::string label = PadToValueColumn("");
-  return label;
-}
-const std::string& UnresolvedLabel() {
-  static const std::string label = PadToValueColumn("Byte Checksum ");
-  return label;
-}
+// What follows every value of a block: the end of its bold text and of its line.
+constexpr std::string_view kValueAndLineEnd = "</b><br />\n";
 
 // The bytes of the checksum as they stand in the image, lowest address first; the first
 // ChecksumByteCount of them count.
@@ -37,18 +25,21 @@ std::array<std::uint8_t, 4> SplitIntoBytes(const ChecksumInfo& checksum) {
 
 }  // namespace
 
-std::string ToHexText(std::uint32_t number) {
+void AppendHexText(std::string& text, std::uint32_t number) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text = "0x00000000";
-  for (std::size_t pos = text.size(); number != 0; number >>= 4)
-    text[--pos] = kDigits[number & 0xF];
-  return text;
+  text.append("0x00000000");
+  // The digits are written over the zeros, lowest first.
+  for (char* digit = text.data() + text.size(); number != 0; number >>= 4) {
+    *--digit = kDigits[number & 0xF];
+  }
 }
 
-void BuildChecksumLines(const ChecksumInfo& checksum, std::deque<std::string>& lines) {
-  lines.clear();
+void AppendChecksumLines(const ChecksumInfo& checksum, std::string& text) {
   if (!checksum.resolved) {
-    lines.push_back(UnresolvedLabel() + "<b>" + ToHexText(checksum.value) + "</b>");
+    AppendToValueColumn(text, "Byte Checksum ");
+    text.append("<b>");
+    AppendHexText(text, checksum.value);
+    text.append(kValueAndLineEnd);
     return;
   }
 
@@ -57,17 +48,13 @@ void BuildChecksumLines(const ChecksumInfo& checksum, std::deque<std::string>& l
   for (int i = 0; i < count; ++i) {
     // Unsigned arithmetic: an address past 0xFFFFFFFF wraps around to 0x00000000.
     const std::uint32_t address = checksum.address + static_cast<std::uint32_t>(i);
-    const std::string& label = i == 0 ? FirstByteLabel() : NextByteLabel();
-    // One allocation per line, sized up front.
-    std::string line;
-    line.reserve(label.size() + 64);
-    line.append(label)
-        .append("Value at Address <b>")
-        .append(ToHexText(address))
-        .append("</b> is <b>")
-        .append(ToHexText(bytes[static_cast<std::size_t>(i)]))
-        .append("</b>");
-    lines.push_back(std::move(line));
+    if (i == 0) text.append("<b><u>For Production</u></b><br />");
+    AppendToValueColumn(text, i == 0 ? "CRC Checksum" : "");
+    text.append("Value at Address <b>");
+    AppendHexText(text, address);
+    text.append("</b> is <b>");
+    AppendHexText(text, bytes[static_cast<std::size_t>(i)]);
+    text.append(kValueAndLineEnd);
   }
 }
 

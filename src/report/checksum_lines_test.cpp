@@ -2,26 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "report_text.h"
+
 namespace tarnwick {
 namespace {
 
-TEST(ToHexTextTest, WritesEightUpperCaseDigits) {
-  EXPECT_EQ(ToHexText(0), "0x00000000");
-  EXPECT_EQ(ToHexText(255), "0x000000FF");
-  EXPECT_EQ(ToHexText(0xABCDEF), "0x00ABCDEF");
-  EXPECT_EQ(ToHexText(0x12345678), "0x12345678");
-  EXPECT_EQ(ToHexText(0xFFFFFFFF), "0xFFFFFFFF");
+// What AppendHexText makes of `number` after text that is already there.
+std::string HexTextOf(std::uint32_t number) {
+  std::string text = "at ";
+  AppendHexText(text, number);
+  return text;
 }
 
-const std::string kFirst =
-    "<b><u>For Production</u></b><br />CRC Checksum&nbsp;&nbsp;&nbsp;&nbsp;"
-    "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Value at Address <b>";
-const std::string kNext =
-    "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
-    "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Value at Address <b>";
+TEST(AppendHexTextTest, WritesEightUpperCaseDigits) {
+  EXPECT_EQ(HexTextOf(0), "at 0x00000000");
+  EXPECT_EQ(HexTextOf(255), "at 0x000000FF");
+  EXPECT_EQ(HexTextOf(0xABCDEF), "at 0x00ABCDEF");
+  EXPECT_EQ(HexTextOf(0x12345678), "at 0x12345678");
+  EXPECT_EQ(HexTextOf(0xFFFFFFFF), "at 0xFFFFFFFF");
+}
 
-std::string ByteLine(std::size_t index, const char* address, const char* byte) {
-  return (index == 0 ? kFirst : kNext) + address + "</b> is <b>" + byte + "</b>";
+// The block of `checksum`, appended after text that is already there.
+std::string BlockOf(const ChecksumInfo& checksum) {
+  std::string text = "before\n";
+  AppendChecksumLines(checksum, text);
+  return text;
 }
 
 ChecksumInfo Resolved(ChecksumKind kind, std::uint32_t address, std::uint32_t value,
@@ -34,8 +43,8 @@ ChecksumInfo Resolved(ChecksumKind kind, std::uint32_t address, std::uint32_t va
   return checksum;
 }
 
-TEST(BuildChecksumLinesTest, ListsTheBytesInTheChecksumsByteOrder) {
-  using Pairs = std::vector<std::pair<const char*, const char*>>;
+TEST(AppendChecksumLinesTest, ListsTheBytesInTheChecksumsByteOrder) {
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
   const struct {
     ChecksumInfo checksum;
     Pairs bytes;
@@ -66,33 +75,17 @@ TEST(BuildChecksumLinesTest, ListsTheBytesInTheChecksumsByteOrder) {
         {"0x00000001", "0x00000004"}}},
   };
   for (const auto& c : cases) {
-    std::deque<std::string> expected;
-    for (std::size_t i = 0; i < c.bytes.size(); ++i) {
-      expected.push_back(ByteLine(i, c.bytes[i].first, c.bytes[i].second));
-    }
-    std::deque<std::string> lines;
-    BuildChecksumLines(c.checksum, lines);
-    EXPECT_EQ(lines, expected) << ToHexText(c.checksum.value);
+    EXPECT_EQ(BlockOf(c.checksum), "before\n" + test::ResolvedBlock(c.bytes))
+        << HexTextOf(c.checksum.value);
   }
 }
 
-TEST(BuildChecksumLinesTest, UnresolvedChecksumShowsTheWholeValueOnOneLine) {
+TEST(AppendChecksumLinesTest, UnresolvedChecksumShowsTheWholeValueOnOneLine) {
   for (const ChecksumKind kind : {ChecksumKind::crc32, ChecksumKind::cb16}) {
     ChecksumInfo checksum = Resolved(kind, 0x3214, 0x12345678, Endian::big);
     checksum.resolved = false;
-    std::deque<std::string> lines;
-    BuildChecksumLines(checksum, lines);
-    const std::deque<std::string> expected = {
-        "Byte Checksum &nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
-        "<b>0x12345678</b>"};
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(BlockOf(checksum), "before\n" + test::UnresolvedBlock("0x12345678"));
   }
-}
-
-TEST(BuildChecksumLinesTest, ReplacesLinesOfAnEarlierBlock) {
-  std::deque<std::string> lines = {"old", "lines", "of", "another", "block"};
-  BuildChecksumLines(Resolved(ChecksumKind::cb16, 0, 0, Endian::little), lines);
-  EXPECT_EQ(lines.size(), 2u);
 }
 
 }  // namespace

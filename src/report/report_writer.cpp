@@ -1,7 +1,7 @@
 #include "report/report_writer.h"
 
 #include <charconv>
-#include <deque>
+#include <string_view>
 
 #include "report/checksum_lines.h"
 #include "report/value_column.h"
@@ -9,12 +9,15 @@
 namespace tarnwick {
 namespace {
 
-constexpr const char* kSectionEnd = "<br /><br />\n";
+constexpr std::string_view kSectionEnd = "<br /><br />\n";
 
-// One section line: the label in the label column, then the value in bold.
-void AppendSection(std::string& text, const std::string& label, const std::string& value,
-                   const std::string& tail) {
-  text.append("\n").append(PadToValueColumn(label)).append(BoldText(value)).append(tail);
+// One section: the label in the label column, the value in bold, then `note` and the section's
+// end.
+void AppendSection(std::string& text, std::string_view label, std::string_view value,
+                   std::string_view note = {}) {
+  text.append("\n");
+  AppendToValueColumn(text, label);
+  text.append("<b>").append(value).append("</b>").append(note).append(kSectionEnd);
 }
 
 std::string DecimalText(std::uint64_t number) {
@@ -25,8 +28,6 @@ std::string DecimalText(std::uint64_t number) {
 
 }  // namespace
 
-std::string BoldText(const std::string& text) { return "<b>" + text + "</b>"; }
-
 std::string RenderReport(const ReportInfo& report) {
   // A resolved 4-byte block, the longest, takes about 600 characters.
   std::string text;
@@ -34,29 +35,25 @@ std::string RenderReport(const ReportInfo& report) {
   text.append("<html>\n<font face=\"courier\">\n");
 
   if (!report.partNumber.empty()) {
-    AppendSection(text, "Software TTNR", report.partNumber,
-                  std::string("<br />(Software Part Number)") + kSectionEnd);
+    AppendSection(text, "Software TTNR", report.partNumber, "<br />(Software Part Number)");
   }
   if (!report.softwareLabel.empty()) {
-    AppendSection(text, "Software Label", report.softwareLabel, kSectionEnd);
+    AppendSection(text, "Software Label", report.softwareLabel);
   }
 
   text.append("\nSoftware Checksums").append(kSectionEnd);
-  std::deque<std::string> lines;
   for (const ChecksumInfo& checksum : report.checksums) {
-    BuildChecksumLines(checksum, lines);
-    for (const std::string& line : lines) text.append(line).append("<br />\n");
+    AppendChecksumLines(checksum, text);
     // No line feed here: the next block, or the next section's leading line feed, continues
     // this text line.
     text.append("<br />");
   }
 
   if (!report.hexFileName.empty()) {
-    AppendSection(text, "HEX-File Name", report.hexFileName, kSectionEnd);
+    AppendSection(text, "HEX-File Name", report.hexFileName);
   }
   if (report.fileSize != 0) {
-    AppendSection(text, "Size of File on Disk", DecimalText(report.fileSize) + " Bytes",
-                  kSectionEnd);
+    AppendSection(text, "Size of File on Disk", DecimalText(report.fileSize) + " Bytes");
   }
   return text;
 }

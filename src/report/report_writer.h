@@ -7,9 +7,6 @@
 
 namespace tarnwick {
 
-// Wraps a value of the report in bold tags.
-std::string BoldText(const std::string& text);
-
 // The HTML report of `report`, whole. Sections whose value is absent are left out.
 std::string RenderReport(const ReportInfo& report);
 

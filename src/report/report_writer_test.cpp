@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "report_text.h"
+
 namespace tarnwick {
 namespace {
 
@@ -13,16 +15,11 @@ std::string Render(const ReportInfo& report) {
   return out.str();
 }
 
-const std::string kHeader = "<html>\n<font face=\"courier\">\n";
-const std::string kChecksumsSection = "\nSoftware Checksums<br /><br />\n";
-
-TEST(BoldTextTest, WrapsTheTextInBoldTags) {
-  EXPECT_EQ(BoldText("x"), "<b>x</b>");
-  EXPECT_EQ(BoldText(""), "<b></b>");
-}
+using test::kChecksumsSection;
+using test::kReportHead;
 
 TEST(WriteReportTest, EmptyRecordGivesFourLines) {
-  EXPECT_EQ(Render(ReportInfo()), kHeader + kChecksumsSection);
+  EXPECT_EQ(Render(ReportInfo()), kReportHead + kChecksumsSection);
 }
 
 TEST(WriteReportTest, EachValueFillsTheLabelColumnAndIsWrittenUnescaped) {
@@ -32,7 +29,7 @@ TEST(WriteReportTest, EachValueFillsTheLabelColumnAndIsWrittenUnescaped) {
   report.hexFileName = "fw.hex";
   report.fileSize = 300;
   EXPECT_EQ(Render(report),
-            kHeader +
+            kReportHead +
                 "\nSoftware TTNR&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
                 "<b>0815</b><br />(Software Part Number)<br /><br />\n"
                 "\nSoftware Label&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
@@ -56,7 +53,7 @@ TEST(WriteReportTest, SizeIsWrittenInFullDecimalWithAPluralUnit) {
   for (const auto& c : cases) {
     ReportInfo report;
     report.fileSize = c.size;
-    EXPECT_EQ(Render(report), kHeader + kChecksumsSection +
+    EXPECT_EQ(Render(report), kReportHead + kChecksumsSection +
                                   "\nSize of File on Disk&nbsp;&nbsp;&nbsp;&nbsp;<b>" + c.text +
                                   "</b><br /><br />\n");
   }
@@ -67,16 +64,17 @@ TEST(WriteReportTest, BlocksFollowEachOtherOnTheClosingLineOfThePreviousBlock) {
   ChecksumInfo unresolved(ChecksumKind::crc32);
   unresolved.value = 0x1234;
   report.checksums = {unresolved, unresolved};
-  const std::string block =
-      "Byte Checksum &nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
-      "<b>0x00001234</b><br />\n";
+  const std::string block = test::UnresolvedBlock("0x00001234");
   // Without a later section the report ends on the last block's "<br />", with no line feed.
-  EXPECT_EQ(Render(report), kHeader + kChecksumsSection + block + "<br />" + block + "<br />");
+  EXPECT_EQ(Render(report), kReportHead + kChecksumsSection + block + "<br />" + block + "<br />");
 }
 
-TEST(WriteReportTest, ReturnsTheStreamItWroteTo) {
+// The caller learns of a failed write from the stream handed back.
+TEST(WriteReportTest, AFailedWriteShowsInTheReturnedStream) {
+  std::ostream nowhere(nullptr);
+  EXPECT_TRUE(WriteReport(ReportInfo(), nowhere).bad());
   std::ostringstream out;
-  EXPECT_EQ(&WriteReport(ReportInfo(), out), &out);
+  EXPECT_TRUE(WriteReport(ReportInfo(), out).good());
 }
 
 }  // namespace

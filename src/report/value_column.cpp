@@ -1,15 +1,21 @@
 #include "report/value_column.h"
 
 namespace tarnwick {
+namespace {
 
-std::string PadToValueColumn(std::string_view label) {
-  constexpr std::string_view kNonBreakingSpace = "&nbsp;";
-  const std::size_t count = label.size() < kValueColumn ? kValueColumn - label.size() : 0;
-  std::string padded;
-  padded.reserve(label.size() + count * kNonBreakingSpace.size());
-  padded.append(label);
-  for (std::size_t i = 0; i < count; ++i) padded.append(kNonBreakingSpace);
-  return padded;
+constexpr std::string_view kNonBreakingSpace = "&nbsp;";
+// Enough entities for a whole column: the padding of any label is the start of it, appended at
+// once rather than one entity at a time.
+constexpr std::string_view kFullPadding =
+    "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
+    "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
+static_assert(kFullPadding.size() == kValueColumn * kNonBreakingSpace.size());
+
+}  // namespace
+
+void AppendToValueColumn(std::string& text, std::string_view label) {
+  const std::size_t entities = label.size() < kValueColumn ? kValueColumn - label.size() : 0;
+  text.append(label).append(kFullPadding.substr(0, entities * kNonBreakingSpace.size()));
 }
 
 }  // namespace tarnwick

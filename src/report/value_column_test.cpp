@@ -11,7 +11,7 @@ std::string Spaces(std::size_t count) {
   return spaces;
 }
 
-TEST(PadToValueColumnTest, LabelAndEntitiesFillTwentyFourPositions) {
+TEST(AppendToValueColumnTest, LabelAndEntitiesFillTwentyFourPositions) {
   const struct {
     const char* label;
     std::size_t entities;
@@ -26,7 +26,9 @@ TEST(PadToValueColumnTest, LabelAndEntitiesFillTwentyFourPositions) {
       {"A label longer than the column", 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PadToValueColumn(c.label), c.label + Spaces(c.entities)) << '"' << c.label << '"';
+    std::string text = "before ";
+    AppendToValueColumn(text, c.label);
+    EXPECT_EQ(text, std::string("before ") + c.label + Spaces(c.entities)) << '"' << c.label << '"';
   }
 }
 

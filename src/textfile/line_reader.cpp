@@ -2,22 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "textfile/text_source.h"
 
 namespace tarnwick {
 namespace {
 
-// Read size: large enough that the system calls cost little per line.
-constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
-
 // Cuts the blocks of a file into lines and hands each on as soon as it is complete. Lines that
 // lie inside a block are handed on straight from it; only a line that runs past the end of a
 // block is gathered, and no more of it than can be handed on.
 class LineSplitter {
  public:
-  explicit LineSplitter(const LineHandler& onLine) : onLine(onLine) {}
+  explicit LineSplitter(const std::function<bool(std::string_view line)>& onLine)
+      : onLine(onLine) {}
 
   // Hands on every line that `block` completes; false once the handler asked to stop.
   bool Feed(const char* block, std::size_t size) {
@@ -82,7 +80,7 @@ class LineSplitter {
     return onLine(std::string_view(text, kept));
   }
 
-  const LineHandler& onLine;
+  const std::function<bool(std::string_view line)>& onLine;
   // The first characters of a line that runs past the end of a block.
   char gathered[kMaxLineLength] = {};
   // The full length of that line so far, however much of it `gathered` holds; 0: none.
@@ -91,16 +89,18 @@ class LineSplitter {
 
 }  // namespace
 
-void ForEachLine(const std::string& fileName, const LineHandler& onLine) {
+void ForEachLine(const std::string& fileName,
+                 const std::function<bool(std::string_view line)>& onLine) {
   TextSource file(fileName);
   if (!file.IsOpen()) return;
 
-  std::vector<char> block(kBlockSize);
+  // Left unfilled: each read overwrites what the splitter then looks at.
+  const std::unique_ptr<char[]> block(new char[kReadBlockSize]);
   LineSplitter splitter(onLine);
   for (;;) {
-    const std::size_t count = file.Read(block.data(), block.size());
+    const std::size_t count = file.Read(block.get(), kReadBlockSize);
     if (count == 0) break;
-    if (!splitter.Feed(block.data(), count)) return;
+    if (!splitter.Feed(block.get(), count)) return;
   }
   splitter.Finish();
 }

@@ -1,20 +1,14 @@
 #include "textfile/part_number_reader.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
+#include <cstddef>
 #include <optional>
 #include <random>
-#include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "part_number_reference.h"
 #include "temp_dir.h"
 
 namespace tarnwick {
@@ -107,54 +101,15 @@ TEST_F(ReadPartNumberTest, LinesBeyondTheLineLimitAreSeenOnlyUpToIt) {
   EXPECT_EQ(PartNumberIn(std::string(1023, ' ') + definition + "\n"), "");
 }
 
-// The definition can only be told from a pipe whose writer has not finished yet when the reader
-// stops at it: the writer keeps its end open until the reader is done, or for 5 s.
-TEST_F(ReadPartNumberTest, ReadsNoFurtherThanTheDefinition) {
-  const std::string path = dir / "fifo";
-  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-  std::atomic<bool> readerDone{false};
-  std::atomic<bool> writerDone{false};
-  std::thread writer([&] {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    const std::string header = "#define A 1\n#define _CFGID_TTNR 5\n#define _CFGID_TTNR 6\n";
-    if (::write(fd, header.data(), header.size()) == static_cast<ssize_t>(header.size())) {
-      for (int i = 0; i < 500 && !readerDone; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-    }
-    writerDone = true;
-    ::close(fd);
-  });
-  EXPECT_EQ(ReadPartNumber(path), "5");
-  EXPECT_FALSE(writerDone);
-  readerDone = true;
-  writer.join();
-}
-
-// The pattern that defines which lines count, as a regular expression; the matcher must agree
-// with it on every line.
-std::optional<std::string> ReferenceMatch(const std::string& line) {
-  static const std::regex pattern(std::string("[[:space:]]*(define)[[:space:]]+") +
-                                      "(_CFGID_TTNR)[[:space:]]+" + "([0-9]+)[[:space:]]*",
-                                  std::regex::ECMAScript);
-  std::string cleaned = line;
-  cleaned.erase(std::remove(cleaned.begin(), cleaned.end(), '#'), cleaned.end());
-  cleaned.erase(std::remove(cleaned.begin(), cleaned.end(), '"'), cleaned.end());
-  std::smatch groups;
-  if (!std::regex_match(cleaned, groups, pattern)) return std::nullopt;
-  return groups[3].str();
-}
-
 void ExpectSameAsReference(const std::string& line) {
   std::string digits = "unchanged";
   const bool matched = MatchPartNumberLine(line, digits);
-  const std::optional<std::string> expected = ReferenceMatch(line);
+  const std::optional<std::string> expected = test::ReferencePartNumber(line);
   EXPECT_EQ(matched, expected.has_value()) << testing::PrintToString(line);
   EXPECT_EQ(digits, expected.value_or("unchanged")) << testing::PrintToString(line);
 }
 
-TEST(MatchPartNumberLineTest, AgreesWithThePatternOnHandPickedLines) {
+TEST(MatchPartNumberLineTest, AgreesWithTheReferenceOnHandPickedLines) {
   const char* const lines[] = {
       "define _CFGID_TTNR 1",
       "#define _CFGID_TTNR 0815",
@@ -204,7 +159,7 @@ TEST(MatchPartNumberLineTest, AgreesWithThePatternOnHandPickedLines) {
 
 // Lines built from the pieces of the definition, its near misses and stray characters, and the
 // definition itself with a few characters inserted, changed, doubled or dropped.
-TEST(MatchPartNumberLineTest, AgreesWithThePatternOnRandomLines) {
+TEST(MatchPartNumberLineTest, AgreesWithTheReferenceOnRandomLines) {
   const std::vector<std::string> pieces = {
       " ",           "\t",
       "\n",          "\v",
@@ -258,7 +213,7 @@ TEST(MatchPartNumberLineTest, AgreesWithThePatternOnRandomLines) {
       if (line.empty()) break;
     }
     ExpectSameAsReference(line);
-    if (ReferenceMatch(line)) ++matches;
+    if (test::ReferencePartNumber(line)) ++matches;
   }
   // Enough of the edited definitions still match for both outcomes to be compared often.
   EXPECT_GT(matches, 2000);

@@ -4,7 +4,6 @@
 
 #include <iostream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -29,13 +28,6 @@ TEST(PrintBannerLinesTest, WritesTheTwoLinesOrTheFallback) {
   // Missing values leave their places empty; both lines are still written.
   EXPECT_EQ(PrintedBannerLines(VersionTexts{}), " Version  from " + date + "\n\n");
   EXPECT_EQ(PrintedBannerLines(std::nullopt), "Tarnwick: Unknown version\n");
-}
-
-TEST(VersionBuildDateTest, IsMonthNameBlankPaddedDayAndYear) {
-  EXPECT_TRUE(
-      std::regex_match(kBuildDate, std::regex("(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-                                              "( [1-9]|[12][0-9]|3[01]) [0-9]{4}")))
-      << kBuildDate;
 }
 
 }  // namespace

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Renders the example report in headless Chromium and checks, on screen, that every value and
+# Renders the expected report of the examples/ run (which the end-to-end tests compare the
+# program's output with) in headless Chromium and checks, on screen, that every value and
 # every "Value at Address" starts in the same column, 24 characters right of the line's start.
 # The report lines its values up with runs of &nbsp; in a monospaced font; only a real browser
 # shows whether those runs add up. A copy with one &nbsp; removed must fail the same check, so
 # the measurement cannot pass by measuring nothing. Keeps report.html and report.png in OUT_DIR.
 #
-# Usage: report_alignment.sh TARNWICK EXAMPLES_DIR OUT_DIR   (exit 77: Chromium not installed)
+# Usage: report_alignment.sh REPORT OUT_DIR   (exit 77: Chromium not installed)
 set -euo pipefail
 
-tarnwick="$1"
-examples="$2"
-out="$3"
+report="$1"
+out="$2"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 chromium=/usr/bin/chromium
 
@@ -23,9 +23,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 
-# The example's arguments, one a line, as scripts/example passes them.
-mapfile -t arguments <"$examples/app_v2.args"
-(cd "$examples" && "$tarnwick" "${arguments[@]}" --out "$out/report.html")
+cp "$report" "$out/report.html"
 
 # chromium ARGS...: one headless run with a fresh profile.
 chromium() {

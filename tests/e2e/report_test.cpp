@@ -1,6 +1,12 @@
 // Whole reports, byte for byte, as the program writes them to a file or to standard output.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tarnwick_runner.h"
 
 namespace tarnwick::e2e {
@@ -12,27 +18,7 @@ const std::string kSizeLines = "Tarnwick: hexfile_in_length\n  " + kHexFile + ":
 const std::string kExampleDescription =
     "crc32 at 0x00003214 value 0x12345678 endian LITTLE resolved YES";
 
-const std::string kNbsp24 =
-    "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
-    "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
-
-const std::string kExampleReport =
-    kReportHead +
-    "\nSoftware TTNR&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<b>815</b>"
-    "<br />(Software Part Number)<br /><br />\n"
-    "\nSoftware Label&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<b>FW_A01</b>"
-    "<br /><br />\n" +
-    kChecksumsSection +
-    "<b><u>For Production</u></b><br />CRC Checksum&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
-    "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Value at Address <b>0x00003214</b> is <b>0x00000078</b>"
-    "<br />\n" +
-    kNbsp24 + "Value at Address <b>0x00003215</b> is <b>0x00000056</b><br />\n" + kNbsp24 +
-    "Value at Address <b>0x00003216</b> is <b>0x00000034</b><br />\n" + kNbsp24 +
-    "Value at Address <b>0x00003217</b> is <b>0x00000012</b><br />\n"
-    "<br />\n"
-    "HEX-File Name&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
-    "<b>FW_A01.hex</b><br /><br />\n"
-    "\nSize of File on Disk&nbsp;&nbsp;&nbsp;&nbsp;<b>300 Bytes</b><br /><br />\n";
+const std::string kExampleReport = ReadFile(std::string(TARNWICK_FIXTURES) + "/FW_A01_report.html");
 
 std::vector<std::string> ExampleArguments() {
   return {"--hbn=FW_A01", "--hfn=FW_A01.hex", "--hpn", kHexFile,
@@ -56,6 +42,36 @@ TEST(ReportTest, ExampleReportGoesToStandardOutputAfterTheSizeLines) {
   EXPECT_EQ(run.exitStatus, 0);
 }
 
+// The run of examples/ that the README shows, the browser test renders and the Windows program
+// is compared with.
+TEST(ReportTest, ExamplesRunGivesTheExpectedReport) {
+  const std::string examples = std::string(TARNWICK_SOURCE_DIR) + "/examples";
+  std::vector<std::string> args;
+  std::istringstream argumentLines(ReadFile(examples + "/app_v2.args"));
+  for (std::string line; std::getline(argumentLines, line);) args.push_back(line);
+  const TempDir dir;
+  args.push_back("--out=" + dir / "report.html");
+  RunOptions options;
+  options.workingDirectory = examples;
+  const RunResult run = RunTarnwick(args, options);
+  EXPECT_EQ(run.out, Banner() + "Tarnwick: hexfile_in_length\n  app_v2.hex: 2888 byte\n");
+  EXPECT_EQ(ReadFile(dir / "report.html"),
+            ReadFile(std::string(TARNWICK_FIXTURES) + "/app_v2_report.html"));
+  EXPECT_EQ(run.exitStatus, 0);
+}
+
+// The README's sample report is the expected report of the examples/ run.
+TEST(ReportTest, ReadmeShowsTheExpectedReport) {
+  const std::string readme = ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/README.md");
+  const std::string opening = "and `report.html` holds:\n\n```html\n";
+  const std::size_t begin = readme.find(opening);
+  ASSERT_NE(begin, std::string::npos);
+  const std::size_t end = readme.find("```\n", begin + opening.size());
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(readme.substr(begin + opening.size(), end - begin - opening.size()),
+            ReadFile(std::string(TARNWICK_FIXTURES) + "/app_v2_report.html"));
+}
+
 TEST(ReportTest, OutputFileIsReplaced) {
   const TempDir dir;
   const std::string report = dir.Write("report.html", std::string(5000, 'x'));
@@ -72,24 +88,6 @@ std::string ChecksumReport(const std::vector<std::string>& blocks) {
   return report;
 }
 
-std::string UnresolvedBlock(const std::string& value) {
-  return "Byte Checksum &nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<b>" + value +
-         "</b><br />\n";
-}
-
-// A resolved block from its (address, byte) pairs.
-std::string ResolvedBlock(const std::vector<std::pair<std::string, std::string>>& bytes) {
-  std::string block;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    block += (i == 0 ? "<b><u>For Production</u></b><br />CRC Checksum&nbsp;&nbsp;&nbsp;&nbsp;"
-                       "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
-                     : kNbsp24) +
-             "Value at Address <b>" + bytes[i].first + "</b> is <b>" + bytes[i].second +
-             "</b><br />\n";
-  }
-  return block;
-}
-
 std::string RunDescriptions(const std::vector<std::string>& descriptions,
                             const RunOptions& options = {}) {
   std::vector<std::string> args;
@@ -102,62 +100,19 @@ std::string RunDescriptions(const std::vector<std::string>& descriptions,
   return run.out;
 }
 
+// One row each of the unit tables of number fields and of byte order, to show that the program
+// reads and lists checksums through them.
 TEST(ReportTest, NumberFieldsAreReadInBaseSixteen) {
-  const struct {
-    const char* field;
-    const char* number;
-    const char* nextNumber;
-  } cases[] = {
-      {"0x00003214", "0x00003214", "0x00003215"}, {"0X1a", "0x0000001A", "0x0000001B"},
-      {"3214", "0x00003214", "0x00003215"},       {"0", "0x00000000", "0x00000001"},
-      {"0x", "0x00000000", "0x00000001"},         {"x12", "0x00000000", "0x00000001"},
-      {"00x12", "0x00000000", "0x00000001"},      {"12x34", "0x00000012", "0x00000013"},
-      {"FFFFFFFF", "0xFFFFFFFF", "0x00000000"},   {"0x000000012345678", "0x12345678", "0x12345679"},
-      {"100000000", "0xFFFFFFFF", "0x00000000"},  {"0x123456789", "0xFFFFFFFF", "0x00000000"},
-  };
-  for (const auto& c : cases) {
-    const std::string field = c.field;
-    EXPECT_EQ(RunDescriptions({"crc32 at 0 value " + field + " endian BIG resolved NO"}),
-              Banner() + ChecksumReport({UnresolvedBlock(c.number)}))
-        << c.field;
-    EXPECT_EQ(RunDescriptions({"cb16 at " + field + " value 0 endian BIG resolved YES"}),
-              Banner() + ChecksumReport({ResolvedBlock(
-                             {{c.number, "0x00000000"}, {c.nextNumber, "0x00000000"}})}))
-        << c.field;
-  }
+  EXPECT_EQ(RunDescriptions({"crc32 at 0 value 0X1a endian BIG resolved NO"}),
+            Banner() + ChecksumReport({UnresolvedBlock("0x0000001A")}));
 }
 
 TEST(ReportTest, BytesFollowTheKindsWidthAndTheByteOrder) {
-  const struct {
-    const char* description;
-    std::vector<std::pair<std::string, std::string>> bytes;
-  } cases[] = {
-      {"crc32 at 0x00003214 value 0x12345678 endian LITTLE resolved YES",
-       {{"0x00003214", "0x00000078"},
-        {"0x00003215", "0x00000056"},
-        {"0x00003216", "0x00000034"},
-        {"0x00003217", "0x00000012"}}},
-      {"cb32 at 0x00003214 value 0x12345678 endian BIG resolved YES",
-       {{"0x00003214", "0x00000012"},
-        {"0x00003215", "0x00000034"},
-        {"0x00003216", "0x00000056"},
-        {"0x00003217", "0x00000078"}}},
-      {"cb16 at 0x00003214 value 0x12345678 endian BIG resolved YES",
-       {{"0x00003214", "0x00000056"}, {"0x00003215", "0x00000078"}}},
-      {"crc16legacy at 0x00003214 value 0x12345678 endian LITTLE resolved YES",
-       {{"0x00003214", "0x00000078"}, {"0x00003215", "0x00000056"}}},
-      {"crc16ccitt at 0x00003214 value 0xABCD endian BIG resolved YES",
-       {{"0x00003214", "0x000000AB"}, {"0x00003215", "0x000000CD"}}},
-      {"crc32 at 0xFFFFFFFE value 0x01020304 endian BIG resolved YES",
-       {{"0xFFFFFFFE", "0x00000001"},
-        {"0xFFFFFFFF", "0x00000002"},
-        {"0x00000000", "0x00000003"},
-        {"0x00000001", "0x00000004"}}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(RunDescriptions({c.description}), Banner() + ChecksumReport({ResolvedBlock(c.bytes)}))
-        << c.description;
-  }
+  EXPECT_EQ(RunDescriptions({"cb32 at 0x00003214 value 0x12345678 endian BIG resolved YES"}),
+            Banner() + ChecksumReport({ResolvedBlock({{"0x00003214", "0x00000012"},
+                                                      {"0x00003215", "0x00000034"},
+                                                      {"0x00003216", "0x00000056"},
+                                                      {"0x00003217", "0x00000078"}})}));
 }
 
 TEST(ReportTest, UnresolvedBlockShowsTheWholeValueWhateverTheKind) {
@@ -182,20 +137,8 @@ TEST(ReportTest, DescriptionGrammarIsMatchedAgainstTheWholeText) {
     std::string description;
     bool accepted;
   } cases[] = {
-      {"crc32 at 1 value 2 endian BIG resolved NO", true},
       {"crc32   at\t1\t\tvalue 2\nendian \t BIG\r\vresolved\fNO", true},
       {"crc32 at 1 value 2 endian BIG resolved NO ", false},
-      {" crc32 at 1 value 2 endian BIG resolved NO", false},
-      {"xcrc32 at 1 value 2 endian BIG resolved NO", false},
-      {"crc32 at 1 value 2 endian BIG resolved NOW", false},
-      {"Crc32 at 1 value 2 endian BIG resolved NO", false},
-      {"crc32 at 1 Value 2 endian BIG resolved NO", false},
-      {"crc32 at 1 value 2 endian big resolved NO", false},
-      {"crc32 at 1 value 2 endian BIG resolved no", false},
-      {"crc32 value 2 at 1 endian BIG resolved NO", false},
-      {"crc32 at 1 value 2 resolved NO", false},
-      {"crc32 at 1 value 2 endian BIG resolved", false},
-      {"", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RunDescriptions({c.description}),

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "report_text.h"
 #include "temp_dir.h"
 
 namespace tarnwick::e2e {
@@ -46,12 +47,11 @@ std::string TarnwickExecutable();
 // Lines that every run prints first.
 std::string Banner();
 
-// The opening lines of every report, and its "Software Checksums" section without blocks.
-inline const std::string kReportHead = "<html>\n<font face=\"courier\">\n";
-inline const std::string kChecksumsSection = "\nSoftware Checksums<br /><br />\n";
-// The report of a run that has nothing to show.
-inline const std::string kEmptyReport = kReportHead + kChecksumsSection;
-
+using test::kChecksumsSection;
+using test::kEmptyReport;
+using test::kReportHead;
 using test::ReadFile;
+using test::ResolvedBlock;
+using test::UnresolvedBlock;
 
 }  // namespace tarnwick::e2e

@@ -14,15 +14,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
 #include "fuzz_check.h"
+#include "report_text.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -42,8 +42,6 @@ const Fixture kFixtures[] = {
 // A directory: no report can be written to it, nor a header read from it.
 const char kSubdirectory[] = "d";
 
-const char kReportHead[] = "<html>\n<font face=\"courier\">\n";
-
 std::string& ScratchDirectory() {
   static std::string path;
   return path;
@@ -56,11 +54,6 @@ const Fixture* FindFixture(const std::string& name) {
   return nullptr;
 }
 
-std::string ReadWholeFile(const std::string& name) {
-  std::ifstream file(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 void WriteWholeFile(const std::string& name, const std::string& content) {
   std::ofstream file(name, std::ios::binary | std::ios::trunc);
   file << content;
@@ -68,18 +61,10 @@ void WriteWholeFile(const std::string& name, const std::string& content) {
   FUZZ_CHECK(!file.fail());
 }
 
-std::vector<std::string> DirectoryEntries() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
-}
-
 void RemoveScratchDirectory() {
   const std::string& path = ScratchDirectory();
   if (::chdir(path.c_str()) != 0) return;
-  for (const std::string& name : DirectoryEntries()) {
+  for (const std::string& name : tarnwick::test::Entries(".")) {
     if (name == kSubdirectory) {
       ::rmdir(name.c_str());
     } else {
@@ -128,9 +113,9 @@ std::vector<std::string> Arguments(const std::uint8_t* data, std::size_t size) {
 // The files the run created or changed; the scratch directory is put back as it was.
 std::vector<std::string> CollectWrittenFiles() {
   std::vector<std::string> written;
-  for (const std::string& name : DirectoryEntries()) {
+  for (const std::string& name : tarnwick::test::Entries(".")) {
     if (name == kSubdirectory) continue;
-    const std::string content = ReadWholeFile(name);
+    const std::string content = tarnwick::test::ReadFile(name);
     const Fixture* fixture = FindFixture(name);
     if (fixture != nullptr && content == fixture->content) continue;
     written.push_back(content);
@@ -163,7 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(written.empty());
   } else {
     FUZZ_CHECK(written.size() <= 1);
-    for (const std::string& report : written) FUZZ_CHECK(report.rfind(kReportHead, 0) == 0);
+    for (const std::string& report : written) {
+      FUZZ_CHECK(report.rfind(tarnwick::test::kReportHead, 0) == 0);
+    }
   }
   struct stat subdirectory {};
   FUZZ_CHECK(::stat(kSubdirectory, &subdirectory) == 0 && S_ISDIR(subdirectory.st_mode));

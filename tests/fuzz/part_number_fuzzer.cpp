@@ -15,12 +15,11 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "part_number_reference.h"
+#include "textfile/line_reader.h"
 #include "textfile/part_number_reader.h"
 
 namespace {
-
-// The most characters of one line that the reader keeps.
-constexpr std::size_t kLineLimit = 1023;
 
 // The header file every input is written to, in a directory of its own.
 std::string& HeaderPath() {
@@ -43,13 +42,9 @@ void CreateHeaderDirectory() {
   FUZZ_CHECK(std::atexit(RemoveHeaderDirectory) == 0);
 }
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // The lines as the reader should hand them on: split at line feeds, with text after the last one
-// as a line of its own; a line longer than the limit keeps only its first kLineLimit characters;
-// a line that fits and ends in CR LF loses the CR; every line ends at its first NUL.
+// as a line of its own; a line longer than the limit keeps only its first kMaxLineLength
+// characters; a line that fits and ends in CR LF loses the CR; every line ends at its first NUL.
 std::vector<std::string> ExpectedLines(const std::string& content) {
   std::vector<std::string> lines;
   for (std::size_t begin = 0; begin < content.size();) {
@@ -57,8 +52,8 @@ std::vector<std::string> ExpectedLines(const std::string& content) {
     const bool fed = end != std::string::npos;
     if (!fed) end = content.size();
     std::string line = content.substr(begin, end - begin);
-    if (line.size() > kLineLimit) {
-      line.resize(kLineLimit);
+    if (line.size() > tarnwick::kMaxLineLength) {
+      line.resize(tarnwick::kMaxLineLength);
     } else if (fed && !line.empty() && line.back() == '\r') {
       line.pop_back();
     }
@@ -66,40 +61,6 @@ std::vector<std::string> ExpectedLines(const std::string& content) {
     begin = end + 1;
   }
   return lines;
-}
-
-// Consumes `word` at `pos` when it stands there.
-bool Take(const std::string& text, std::size_t& pos, const std::string& word) {
-  if (text.compare(pos, word.size(), word) != 0) return false;
-  pos += word.size();
-  return true;
-}
-
-// Skips white space; true when there was some.
-bool SkipSpace(const std::string& text, std::size_t& pos) {
-  const std::size_t start = pos;
-  while (pos < text.size() && IsSpace(text[pos])) ++pos;
-  return pos > start;
-}
-
-// The digits when the line, once every '#' and '"' is gone, reads as a whole
-// "define _CFGID_TTNR <digits>" with white space around the words and between them.
-std::optional<std::string> ExpectedNumberIn(const std::string& line) {
-  std::string text;
-  for (char c : line) {
-    if (c != '#' && c != '"') text += c;
-  }
-  std::size_t pos = 0;
-  SkipSpace(text, pos);
-  if (!Take(text, pos, "define") || !SkipSpace(text, pos)) return std::nullopt;
-  if (!Take(text, pos, "_CFGID_TTNR") || !SkipSpace(text, pos)) return std::nullopt;
-  const std::size_t digits = pos;
-  while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
-  if (pos == digits) return std::nullopt;
-  const std::string number = text.substr(digits, pos - digits);
-  SkipSpace(text, pos);
-  if (pos != text.size()) return std::nullopt;
-  return number;
 }
 
 // What the program's own matcher makes of `line`.
@@ -120,15 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string number = tarnwick::ReadPartNumber(HeaderPath());
 
-  FUZZ_CHECK(number.size() <= kLineLimit);
+  FUZZ_CHECK(number.size() <= tarnwick::kMaxLineLength);
   for (char c : number) FUZZ_CHECK(c >= '0' && c <= '9');
 
   const std::string content(reinterpret_cast<const char*>(data), size);
-  FUZZ_CHECK(MatchedNumber(content) == ExpectedNumberIn(content));
+  FUZZ_CHECK(MatchedNumber(content) == tarnwick::test::ReferencePartNumber(content));
 
   std::optional<std::string> expected;
   for (const std::string& line : ExpectedLines(content)) {
-    const std::optional<std::string> found = ExpectedNumberIn(line);
+    const std::optional<std::string> found = tarnwick::test::ReferencePartNumber(line);
     FUZZ_CHECK(MatchedNumber(line) == found);
     if (!expected) expected = found;
   }

@@ -6,21 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
-
-namespace {
-
-std::string ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
 
 // Arguments: corpus directories or single input files.
 int main(int argc, char* argv[]) {
@@ -38,7 +29,7 @@ int main(int argc, char* argv[]) {
   std::sort(paths.begin(), paths.end());
   std::vector<std::string> inputs;
   inputs.reserve(paths.size());
-  for (const auto& path : paths) inputs.push_back(ReadWholeFile(path));
+  for (const auto& path : paths) inputs.push_back(tarnwick::test::ReadFile(path.string()));
 
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     // Standard error: a target may have sent standard output elsewhere.

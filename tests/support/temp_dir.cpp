@@ -3,7 +3,12 @@
 #include <stdlib.h>
 #ifdef _WIN32
 #include <process.h>
+#else
+#include <unistd.h>
 #endif
+
+#include <algorithm>
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace tarnwick::test {
 
@@ -52,5 +58,27 @@ std::string ReadFile(const std::string& path) {
   content << file.rdbuf();
   return content.str();
 }
+
+std::vector<std::string> Entries(const std::string& directory) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+#ifndef _WIN32
+bool WriteAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t written = ::write(fd, content.data(), content.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    content.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+#endif
 
 }  // namespace tarnwick::test

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tarnwick::test {
 
@@ -25,5 +27,13 @@ class TempDir {
 
 // The whole contents of a file, or "<missing>" when it cannot be read.
 std::string ReadFile(const std::string& path);
+
+// The names in `directory`, sorted; none when it cannot be read.
+std::vector<std::string> Entries(const std::string& directory);
+
+#ifndef _WIN32
+// Writes all of `content` to the descriptor `fd`, however many writes it takes; false on an error.
+bool WriteAll(int fd, std::string_view content);
+#endif
 
 }  // namespace tarnwick::test

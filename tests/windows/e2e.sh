@@ -12,7 +12,7 @@ repo="$(cd "$(dirname "$(readlink -f "$0")")/../.." && pwd)"
 build="$(readlink -f "$1")"
 tarnwick="$build/Tarnwick.exe"
 generated="$build/src/version/generated/version"
-expected_report="$repo/tests/windows/app_v2_report.html"
+expected_report="$repo/tests/fixtures/app_v2_report.html"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -1,0 +1,167 @@
+// The Linux side of reading a header: which kinds of file are read, pipes as streams, and the
+// file open only while it is read.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "all_lines.h"
+#include "temp_dir.h"
+#include "textfile/line_reader.h"
+#include "textfile/part_number_reader.h"
+
+namespace tarnwick {
+namespace {
+
+using test::AllLines;
+using test::Lines;
+using test::WriteAll;
+
+std::size_t OpenFileCount() {
+  const std::filesystem::directory_iterator fds("/proc/self/fd");
+  return static_cast<std::size_t>(std::distance(begin(fds), end(fds)));
+}
+
+class TextSourceTest : public testing::Test {
+ protected:
+  test::TempDir dir;
+};
+
+TEST_F(TextSourceTest, WhatIsNeitherARegularFileNorAPipeGivesNoLines) {
+  std::filesystem::create_directory(dir / "sub");
+  for (const std::string& path : {dir / "missing.h", dir.path(), dir / "sub", std::string(""),
+                                  std::string("/dev/null"), std::string("/dev/urandom")}) {
+    std::size_t lines = 0;
+    // Stops at the first line, so that a device read by mistake ends the test all the same.
+    ForEachLine(path, [&lines](std::string_view) {
+      ++lines;
+      return false;
+    });
+    EXPECT_EQ(lines, 0U) << path;
+  }
+}
+
+TEST_F(TextSourceTest, FileIsOpenOnlyWhileReading) {
+  const std::string path = dir.Write("file.txt", "one\ntwo\nthree\n");
+  const std::size_t before = OpenFileCount();
+  std::vector<std::size_t> openDuringCall;
+  ForEachLine(path, [&openDuringCall](std::string_view) {
+    openDuringCall.push_back(OpenFileCount());
+    return openDuringCall.size() < 2;
+  });
+  EXPECT_EQ(openDuringCall, std::vector<std::size_t>({before + 1, before + 1}));
+  EXPECT_EQ(OpenFileCount(), before);
+  AllLines(path);
+  AllLines(dir.path());
+  AllLines("/dev/zero");
+  EXPECT_EQ(OpenFileCount(), before);
+}
+
+// A pipe, as a shell hands one over: its size is unknown and a read returns what has been
+// written so far.
+class PipeTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0); }
+  void TearDown() override {
+    for (const int end : ends) {
+      if (end >= 0) ::close(end);
+    }
+  }
+  // The read end as a path to open.
+  std::string ReadEndPath() const { return "/proc/self/fd/" + std::to_string(ends[0]); }
+  void CloseWriteEnd() {
+    ::close(ends[1]);
+    ends[1] = -1;
+  }
+
+  int ends[2] = {-1, -1};
+};
+
+TEST_F(PipeTest, IsReadToItsEnd) {
+  ASSERT_TRUE(WriteAll(ends[1], "#define A 1\r\nlast"));
+  CloseWriteEnd();
+  EXPECT_EQ(AllLines(ReadEndPath()), Lines({"#define A 1", "last"}));
+}
+
+// The writer hands over a few characters at a time, so that lines, their endings and the cut of a
+// long line come in pieces of every size.
+TEST_F(PipeTest, LinesWrittenInSmallPiecesStayWhole) {
+  std::string content;
+  Lines expected;
+  for (std::size_t i = 0; i < 200; ++i) {
+    const std::string line(i * 13 % 1500, static_cast<char>('a' + i % 26));
+    content += line + (i % 2 == 0 ? "\r\n" : "\n");
+    expected.push_back(line.substr(0, kMaxLineLength));
+  }
+  std::thread writer([this, &content] {
+    for (std::size_t at = 0; at < content.size(); at += 7) {
+      if (!WriteAll(ends[1], std::string_view(content).substr(at, 7))) break;
+      if (at % 4096 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    CloseWriteEnd();
+  });
+  const Lines lines = AllLines(ReadEndPath());
+  writer.join();
+  EXPECT_EQ(lines, expected);
+}
+
+TEST_F(TextSourceTest, NamedPipeIsReadAlsoWhenItsWriterComesLater) {
+  const std::string path = dir / "fifo";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  std::thread writer([&path] {
+    // Waits until the reader has the pipe open, and a little longer, so that the reader finds it
+    // without a writer; a writer cannot open a pipe without a reader without waiting.
+    int fd = -1;
+    for (int attempt = 0; attempt < 500 && fd < 0; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    }
+    if (fd < 0) return;
+    ::fcntl(fd, F_SETFL, 0);
+    WriteAll(fd, "first\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WriteAll(fd, "second\n");
+    ::close(fd);
+  });
+  const Lines lines = AllLines(path);
+  writer.join();
+  EXPECT_EQ(lines, Lines({"first", "second"}));
+}
+
+// The definition can only be told from a pipe whose writer has not finished yet when the reader
+// stops at it: the writer keeps its end open until the reader is done, or for 5 s.
+TEST_F(TextSourceTest, PartNumberIsReadNoFurtherThanTheDefinition) {
+  const std::string path = dir / "fifo";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  std::atomic<bool> readerDone{false};
+  std::atomic<bool> writerDone{false};
+  std::thread writer([&] {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    const std::string header = "#define A 1\n#define _CFGID_TTNR 5\n#define _CFGID_TTNR 6\n";
+    if (::write(fd, header.data(), header.size()) == static_cast<ssize_t>(header.size())) {
+      for (int i = 0; i < 500 && !readerDone; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    writerDone = true;
+    ::close(fd);
+  });
+  EXPECT_EQ(ReadPartNumber(path), "5");
+  EXPECT_FALSE(writerDone);
+  readerDone = true;
+  writer.join();
+}
+
+}  // namespace
+}  // namespace tarnwick
