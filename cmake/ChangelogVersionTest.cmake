@@ -1,12 +1,14 @@
 # Checks that ChangelogVersion.cmake lets configuring pass only when the newest entry of
 # debian/changelog names the project's version:
-#   cmake -DSCRIPT=<ChangelogVersion.cmake> -DWORK_DIR=<scratch directory> -P ChangelogVersionTest.cmake
-# Each case configures a project of its own, version 1.2.3.4, without a compiler.
+#   cmake -DSCRIPT=<ChangelogVersion.cmake> -DWORK_DIR=<scratch directory> -DGENERATOR=<generator>
+#         -P ChangelogVersionTest.cmake
+# Each case configures a project of its own, version 1.2.3.4, without a compiler, with the
+# generator of the build that runs the test (whose build tool is sure to be installed).
 
 cmake_minimum_required(VERSION 3.18)
 
-if(NOT SCRIPT OR NOT WORK_DIR)
-  message(FATAL_ERROR "ChangelogVersionTest.cmake: set SCRIPT and WORK_DIR")
+if(NOT SCRIPT OR NOT WORK_DIR OR NOT GENERATOR)
+  message(FATAL_ERROR "ChangelogVersionTest.cmake: set SCRIPT, WORK_DIR and GENERATOR")
 endif()
 
 # expect_configure(RESULT HEADING): configuring with HEADING as the changelog's first line passes
@@ -18,7 +20,7 @@ function(expect_configure result heading)
        "include(${SCRIPT})\n")
   file(WRITE "${WORK_DIR}/source/debian/changelog"
        "${heading}\n\n  * An entry.\n\n -- A B <a@b.invalid>  Mon, 14 Dec 2026 12:00:00 +0000\n")
-  execute_process(COMMAND ${CMAKE_COMMAND} -S ${WORK_DIR}/source -B ${WORK_DIR}/build
+  execute_process(COMMAND ${CMAKE_COMMAND} -G "${GENERATOR}" -S ${WORK_DIR}/source -B ${WORK_DIR}/build
                   RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
   if(result STREQUAL "passes" AND NOT status EQUAL 0)
     message(FATAL_ERROR "Configuring failed for \"${heading}\":\n${errors}")
