@@ -5,13 +5,23 @@ REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # What building Tarnwick needs, and what its tests need on top.
 BUILD_PACKAGES=(cmake ninja-build g++ libboost-program-options-dev)
-TEST_PACKAGES=(libgtest-dev chromium fonts-liberation)
+TEST_PACKAGES=(libgtest-dev chromium fonts-liberation bash-completion)
 
 # The prefix that runs a command as root: nothing for root itself, sudo for anyone else.
 AS_ROOT=()
 if ((EUID != 0)); then
   AS_ROOT=(sudo)
 fi
+
+# Run through sudo, a script hands the build folder back to the user who called sudo when it
+# ends, so that the next run without sudo can write there. A script with an EXIT trap of its own
+# calls hand_back_build_folder from it.
+hand_back_build_folder() {
+  if ((EUID == 0)) && [[ -n "${SUDO_UID:-}" && -d "$REPO/build" ]]; then
+    chown -R "$SUDO_UID:${SUDO_GID:-$SUDO_UID}" "$REPO/build"
+  fi
+}
+trap hand_back_build_folder EXIT
 
 # package_installed NAME: whether the Debian package NAME is installed.
 package_installed() {
