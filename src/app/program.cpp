@@ -7,6 +7,7 @@
 #include "app/deliver_report.h"
 #include "app/gather_report.h"
 #include "app/options.h"
+#include "app/out_of_memory.h"
 
 namespace tarnwick {
 
@@ -39,7 +40,7 @@ int RunProgram(int argc, const char* const argv[]) {
   } catch (const std::bad_alloc&) {
     // Nothing was delivered: the report is written only once it is whole in memory, and its file
     // is left as it was when it cannot be.
-    std::cout << "Out of memory!" << std::endl;
+    PrintOutOfMemory();
     return 1;
   }
 }
