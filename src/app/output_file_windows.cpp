@@ -68,6 +68,15 @@ bool IsRunningProgram(HANDLE file) {
   return length > 0 && length <= MAX_PATH && system::IsFileOf(file, path);
 }
 
+// Whether the file is marked read-only. Windows refuses to open such a file for writing, but not
+// every file system that carries the mark does (wine's, for the superuser): the mark is honoured
+// wherever the file lies.
+bool IsReadOnly(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information = {};
+  return ::GetFileInformationByHandle(file, &information) != 0 &&
+         (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 // Takes the exclusive lock that runs writing one file take turns with, waiting for it at most
 // kLockTimeout.
 bool LockExclusively(HANDLE file) {
@@ -154,7 +163,7 @@ WriteResult WriteWholeFile(const std::string& name, std::string_view text) {
     const bool written = WriteText(file.Get(), text);
     return file.Close() && written ? WriteResult::written : WriteResult::notWritten;
   }
-  if (IsRunningProgram(file.Get())) return WriteResult::notOpened;
+  if (IsRunningProgram(file.Get()) || IsReadOnly(file.Get())) return WriteResult::notOpened;
 
   const WriteResult result = OverwriteDiskFile(file.Get(), text);
   const bool closed = file.Close();

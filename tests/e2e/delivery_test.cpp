@@ -465,6 +465,49 @@ TEST(DeliveryTest, TwoRunsOnOneTargetLeaveOneWholeReport) {
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"});
 }
 
+// The sanitizers' runtime takes memory of its own, more than these limits leave.
+#ifndef TARNWICK_SANITIZED
+TEST(DeliveryTest, RunningOutOfMemoryNeverAbortsTheRun) {
+  const std::vector<std::string> descriptions = ManyDescriptions(2000);
+  const std::string report = ReportOf(descriptions);
+  const TempDir dir;
+  const std::string target = dir / "report.html";
+  std::vector<std::string> args = descriptions;
+  args.insert(args.end(), {"--out", target});
+  const auto runUnder = [&](rlim_t limit) {
+    dir.Write("report.html", "previous report\n");
+    RunOptions options;
+    options.limits = {{RLIMIT_AS, limit}};
+    return RunTarnwick(args, options);
+  };
+  constexpr rlim_t kKibibyte = 1024;
+  constexpr rlim_t kMebibyte = 1024 * kKibibyte;
+  // Below the lowest limit the program does not start: the system's loader gives up (127). Found
+  // to 64 KiB by halving.
+  rlim_t notStarting = 0;
+  rlim_t lowest = 40 * kMebibyte;
+  ASSERT_NE(runUnder(lowest).exitStatus, 127);
+  while (lowest - notStarting > 64 * kKibibyte) {
+    const rlim_t middle = notStarting + (lowest - notStarting) / 2;
+    (runUnder(middle).exitStatus == 127 ? notStarting : lowest) = middle;
+  }
+  // Closely where memory runs out on the way, then in steps of a mebibyte.
+  for (rlim_t limit = lowest; limit <= 40 * kMebibyte;
+       limit += limit < lowest + 4 * kMebibyte ? 256 * kKibibyte : kMebibyte) {
+    const RunResult run = runUnder(limit);
+    const std::string content = ReadFile(target);
+    EXPECT_EQ(run.err, "") << limit;
+    // Done; out of memory; out of memory while the command line was read (the usage text).
+    EXPECT_TRUE(run.exitStatus == 0 || run.exitStatus == 1 || run.exitStatus == 255)
+        << limit << ": " << run.exitStatus;
+    if (run.exitStatus == 1) {
+      EXPECT_EQ(run.out.substr(run.out.size() - 15), "Out of memory!\n") << limit;
+    }
+    EXPECT_TRUE(content == (run.exitStatus == 0 ? report : "previous report\n")) << limit;
+  }
+}
+#endif
+
 TEST(DeliveryTest, ClosedStandardOutputStillGetsTheReportWrittenWhole) {
   const TempDir dir;
   RunOptions options;
