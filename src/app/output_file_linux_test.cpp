@@ -154,8 +154,9 @@ TEST_F(OutputFileTest, NamesThatLeadToNoWritableFileAreNotOpened) {
   ASSERT_EQ(::symlink("loop", (dir / "loop").c_str()), 0);
   const std::string plain = dir.Write("plain", "kept");
   // The running program's own file, too (this test), whether the kernel refuses it or not.
-  for (const std::string& name : {dir / "loop", dir / "missing/report.html", dir.path(),
-                                  plain + "/report.html", std::string(), std::string("/proc/self/exe")}) {
+  for (const std::string& name :
+       {dir / "loop", dir / "missing/report.html", dir.path(), plain + "/report.html",
+        std::string(), std::string("/proc/self/exe")}) {
     EXPECT_EQ(WriteWholeFile(name, kText), WriteResult::notOpened) << name;
   }
   EXPECT_EQ(test::ReadFile(plain), "kept");

@@ -57,8 +57,8 @@ bool WriteText(HANDLE file, std::string_view text) {
 
 // The size of `text` once written: each line feed takes a carriage return before it.
 LONGLONG SizeOnDisk(std::string_view text) {
-  return static_cast<LONGLONG>(text.size() +
-                               static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+  return static_cast<LONGLONG>(
+      text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
 }
 
 // Whether the open file is this program's own executable, which the run must never overwrite.
@@ -139,7 +139,7 @@ WriteResult OverwriteDiskFile(HANDLE file, std::string_view text) {
   LARGE_INTEGER start = {};
   if (::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) == 0) return WriteResult::notWritten;
   return WriteText(file, text) && ::SetEndOfFile(file) != 0 ? WriteResult::written
-                                                             : WriteResult::notWritten;
+                                                            : WriteResult::notWritten;
 }
 
 }  // namespace

@@ -65,9 +65,9 @@ TEST_F(OutputFileTest, NewAndExistingFilesGetTheWholeTextWithCarriageReturns) {
 TEST_F(OutputFileTest, FileThatAViewerHoldsOpenIsWritten) {
   // As fopen(name, "r") opens it: for reading, shared for reading and writing.
   const std::string path = dir.Write("report.html", "old report");
-  const HANDLE viewer = ::CreateFileA(path.c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE viewer =
+      ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
   const WriteResult result = WriteWholeFile(path, kText);
   ::CloseHandle(viewer);
@@ -96,9 +96,8 @@ TEST_F(OutputFileTest, NamesThatLeadToNoWritableFileAreNotOpened) {
   const HANDLE holder = ::CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-  for (const std::string& name :
-       {dir / "missing/report.html", dir.path(), locked, readOnly, plain + "/report.html",
-        std::string()}) {
+  for (const std::string& name : {dir / "missing/report.html", dir.path(), locked, readOnly,
+                                  plain + "/report.html", std::string()}) {
     EXPECT_EQ(WriteWholeFile(name, kText), WriteResult::notOpened) << name;
   }
   ::CloseHandle(holder);

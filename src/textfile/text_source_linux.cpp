@@ -40,7 +40,8 @@ bool PrepareForReading(int fd) {
 TextSource::TextSource(const std::string& fileName) : handle(kNotOpen) {
   // Opening without waiting: a pipe without a writer or a device must not hold the run up here.
   // Not as the controlling terminal, and not into programs this one might start.
-  system::FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  system::FileDescriptor file(
+      ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.IsOpen() && PrepareForReading(file.Get())) handle = file.Release();
 }
 

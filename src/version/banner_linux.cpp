@@ -46,8 +46,8 @@ std::string ExecutableFileName() {
   }
   // The kernel cannot spell out a path longer than a path may be, and without /proc there is no
   // link at all. The path the process was started with is still short, and the working directory
-  // it may be relative to has not changed since the start. The auxiliary vector hands every value over as an integer, addresses too.
-  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  // it may be relative to has not changed since the start. The auxiliary vector hands every value
+  // over as an integer, addresses too. NOLINTNEXTLINE(performance-no-int-to-ptr)
   const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
   return started != nullptr ? ReachedFileName(started) : std::string();
 }

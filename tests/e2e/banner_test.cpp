@@ -173,10 +173,10 @@ const StartCase kStartCases[] = {
 RunResult StartWithoutProc(const NestedDirectory& directory, const std::string& started) {
   RunOptions options;
   options.executable = "/usr/bin/unshare";
-  return RunTarnwick({"-m", "sh", "-e", "-c",
-                      "mount -t tmpfs tarnwick-test /proc; cd \"$1\"; exec \"./$2\"", "sh",
-                      directory.path, started},
-                     options);
+  return RunTarnwick(
+      {"-m", "sh", "-e", "-c", "mount -t tmpfs tarnwick-test /proc; cd \"$1\"; exec \"./$2\"", "sh",
+       directory.path, started},
+      options);
 }
 
 // Runs every start case in directories `levels` deep, whose paths are longer than
@@ -215,7 +215,9 @@ TEST(BannerTest, NamesAndLinksDecideAtAPathLongerThan260Characters) {
 
 // The sanitizers' runtime needs /proc.
 #ifndef TARNWICK_SANITIZED
-TEST(BannerTest, NamesAndLinksDecideWithoutProc) { ExpectStartCasesAtDepth(0, 0, StartWithoutProc); }
+TEST(BannerTest, NamesAndLinksDecideWithoutProc) {
+  ExpectStartCasesAtDepth(0, 0, StartWithoutProc);
+}
 #endif
 
 // Too long for the kernel to name the running executable's path.

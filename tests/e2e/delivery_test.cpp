@@ -49,8 +49,9 @@ struct stat StatusOf(const std::string& path) {
 std::vector<std::string> ManyDescriptions(int count) {
   std::vector<std::string> args;
   for (int i = 0; i < count; ++i) {
-    args.insert(args.end(), {"--csd", "crc32 at 0x00003214 value 0x" + std::to_string(10000000 + i) +
-                                          " endian LITTLE resolved YES"});
+    args.insert(args.end(),
+                {"--csd", "crc32 at 0x00003214 value 0x" + std::to_string(10000000 + i) +
+                              " endian LITTLE resolved YES"});
   }
   return args;
 }
@@ -68,8 +69,8 @@ constexpr uid_t kUser = 1500;
 // program and `args`.
 RunResult RunInMountNamespace(const std::string& script, const std::string& directory,
                               const std::vector<std::string>& args) {
-  std::vector<std::string> words = {"-m", "sh", "-e", "-c", script, "sh", directory,
-                                    TarnwickExecutable()};
+  std::vector<std::string> words = {"-m",   "sh", "-e",      "-c",
+                                    script, "sh", directory, TarnwickExecutable()};
   words.insert(words.end(), args.begin(), args.end());
   RunOptions options;
   options.executable = "/usr/bin/unshare";
@@ -400,8 +401,13 @@ TEST(DeliveryTest, EndingSignalDuringTheWriteTakesEffectOnceTheReportIsWhole) {
     const std::string target = dir.Write("report.html", previous);
     // Every write waits 400 ms before it starts, the report's among them: the signal is sent 50 ms
     // after the program has taken the file's lock, which is within that wait.
-    std::vector<std::string> words = {"-o", "/dev/null", "-e", "trace=write", "-e",
-                                      "inject=write:delay_enter=400000", TarnwickExecutable()};
+    std::vector<std::string> words = {"-o",
+                                      "/dev/null",
+                                      "-e",
+                                      "trace=write",
+                                      "-e",
+                                      "inject=write:delay_enter=400000",
+                                      TarnwickExecutable()};
     words.insert(words.end(), args.begin(), args.end());
     words.insert(words.end(), {"--out", target});
     RunOptions options;
@@ -417,8 +423,8 @@ TEST(DeliveryTest, EndingSignalDuringTheWriteTakesEffectOnceTheReportIsWhole) {
       EXPECT_TRUE(locked) << signal;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       // The program is the tracer's only child.
-      std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" +
-                             std::to_string(tracer) + "/children");
+      std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) +
+                             "/children");
       pid_t program = 0;
       children >> program;
       EXPECT_GT(program, 0) << signal;
