@@ -168,17 +168,6 @@ const StartCase kStartCases[] = {
      false},
 };
 
-// Starts `started` (relative to the directory) inside `directory` with an empty /proc, as in a
-// minimal chroot or a sandbox: an empty tmpfs mounted over it in a mount namespace of its own.
-RunResult StartWithoutProc(const NestedDirectory& directory, const std::string& started) {
-  RunOptions options;
-  options.executable = "/usr/bin/unshare";
-  return RunTarnwick(
-      {"-m", "sh", "-e", "-c", "mount -t tmpfs tarnwick-test /proc; cd \"$1\"; exec \"./$2\"", "sh",
-       directory.path, started},
-      options);
-}
-
 // Runs every start case in directories `levels` deep, whose paths are longer than
 // `minimumLength` characters, each started by `start`.
 void ExpectStartCasesAtDepth(int levels, std::size_t minimumLength,
@@ -215,6 +204,17 @@ TEST(BannerTest, NamesAndLinksDecideAtAPathLongerThan260Characters) {
 
 // The sanitizers' runtime needs /proc.
 #ifndef TARNWICK_SANITIZED
+// Starts `started` (relative to the directory) inside `directory` with an empty /proc, as in a
+// minimal chroot or a sandbox: an empty tmpfs mounted over it in a mount namespace of its own.
+RunResult StartWithoutProc(const NestedDirectory& directory, const std::string& started) {
+  RunOptions options;
+  options.executable = "/usr/bin/unshare";
+  return RunTarnwick(
+      {"-m", "sh", "-e", "-c", "mount -t tmpfs tarnwick-test /proc; cd \"$1\"; exec \"./$2\"", "sh",
+       directory.path, started},
+      options);
+}
+
 TEST(BannerTest, NamesAndLinksDecideWithoutProc) {
   ExpectStartCasesAtDepth(0, 0, StartWithoutProc);
 }
