@@ -399,14 +399,17 @@ TEST(DeliveryTest, EndingSignalDuringTheWriteTakesEffectOnceTheReportIsWhole) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     const TempDir dir;
     const std::string target = dir.Write("report.html", previous);
-    // Every write waits 400 ms before it starts, the report's among them: the signal is sent 50 ms
-    // after the program has taken the file's lock, which is within that wait.
+    // Every write waits 200 ms before it starts, the report's among them: the signal is sent 50 ms
+    // after the program has taken the file's lock, which is within that wait. (The sanitizers'
+    // leak checker cannot work under a tracer, and is left out.)
     std::vector<std::string> words = {"-o",
                                       "/dev/null",
+                                      "-E",
+                                      "ASAN_OPTIONS=detect_leaks=0",
                                       "-e",
                                       "trace=write",
                                       "-e",
-                                      "inject=write:delay_enter=400000",
+                                      "inject=write:delay_enter=200000",
                                       TarnwickExecutable()};
     words.insert(words.end(), args.begin(), args.end());
     words.insert(words.end(), {"--out", target});
