@@ -36,7 +36,6 @@ void OnAllocationFailure() {
 }  // namespace
 
 void ReserveMemoryForFailures() {
-  // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): raw memory that is only ever given back
   reserve = std::malloc(kReserveSize);
   std::set_new_handler(OnAllocationFailure);
 }
