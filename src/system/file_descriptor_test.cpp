@@ -21,7 +21,9 @@ TEST(FileDescriptorTest, ClosesOnceWhereverItsOwnershipEnds) {
   fd = OpenNull();
   FileDescriptor first(fd);
   FileDescriptor second(std::move(first));
-  EXPECT_FALSE(first.IsOpen());  // NOLINT(bugprone-use-after-move): a moved-from owner is empty
+  // A moved-from owner is empty, so that it closes nothing.
+  // NOLINTNEXTLINE(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
+  EXPECT_FALSE(first.IsOpen());
   EXPECT_EQ(second.Get(), fd);
   second = FileDescriptor(OpenNull());
   EXPECT_FALSE(IsOpenDescriptor(fd)) << "closed when the owner takes another";

@@ -361,7 +361,7 @@ TEST(DeliveryTest, ReportOnAFileThatIsAMountOfItsOwnIsDelivered) {
 
 TEST(DeliveryTest, ReportThatDoesNotFitLeavesTheTargetAsItWas) {
   const std::vector<std::string> args = ManyDescriptions(2000);
-  ASSERT_GT(ReportOf(args).size(), std::size_t{1024 * 1024});
+  ASSERT_GT(ReportOf(args).size(), std::size_t{1024} * 1024);
   // A folder on a file system smaller than the report: a small tmpfs, a small ext4 image.
   const std::string tryBoth =
       "printf 'previous report\\n' > \"$d/report.html\"\n"
