@@ -328,6 +328,18 @@ TEST(DeliveryTest, ReportKeepsItsFileItsOwnersItsAccessListAndItsLinks) {
   EXPECT_EQ(ReadFile(dir / "second"), kEmptyReport);
 }
 
+TEST(DeliveryTest, NewReportGetsTheDefaultAccessListOfItsFolder) {
+  const TempDir dir;
+  ASSERT_EQ(std::system(("setfacl -d -m u:4321:rw " + dir.path()).c_str()), 0);
+  EXPECT_EQ(RunTarnwick({"--out", dir / "new.html"}).exitStatus, 0);
+  RunOptions options;
+  options.executable = "/usr/bin/getfacl";
+  const std::string list = RunTarnwick({"-n", "--omit-header", dir / "new.html"}, options).out;
+  // As a plain create with mode 0666 gets it: the granted user may write, the mask lets it.
+  EXPECT_NE(list.find("user:4321:rw-\n"), std::string::npos) << list;
+  EXPECT_NE(list.find("mask::rw-\n"), std::string::npos) << list;
+}
+
 TEST(DeliveryTest, RunningProgramIsNeverTheReport) {
   const TempDir dir;
   const std::string program = dir / "Tarnwick";
