@@ -64,6 +64,15 @@ std::string ReportOf(const std::vector<std::string>& args) {
 // An ordinary user (uid and gid 1500) unless said otherwise: the tests run as root.
 constexpr uid_t kUser = 1500;
 
+// Copies the built program into `directory` as Tarnwick, executable by anyone: the build tree may
+// lie where an ordinary user cannot reach it (under /root, say).
+std::string CopyProgramInto(const TempDir& directory) {
+  const std::string program = directory / "Tarnwick";
+  std::filesystem::copy_file(TarnwickExecutable(), program);
+  ::chmod(program.c_str(), 0755);
+  return program;
+}
+
 // Runs `script` with sh in a mount namespace of its own, so that what it mounts is seen by it and
 // its children only and goes away with them; $1 is `directory`, the rest of the arguments the
 // program and `args`.
@@ -273,6 +282,7 @@ TEST(DeliveryTest, DevicesMayBeInputAndOutputFoldersAreNotOpened) {
 TEST(DeliveryTest, ReportIsWrittenWhereverAPlainOpenCouldWriteIt) {
   const TempDir dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string program = CopyProgramInto(dir);
   // A folder the user may not write, and a shared folder with the sticky bit.
   for (const auto& [folder, mode] :
        std::vector<std::pair<std::string, mode_t>>{{"locked", 0555}, {"shared", 01777}}) {
@@ -283,6 +293,7 @@ TEST(DeliveryTest, ReportIsWrittenWhereverAPlainOpenCouldWriteIt) {
     const ino_t inode = StatusOf(target).st_ino;
 
     RunOptions options;
+    options.executable = program;
     options.user = RunOptions::User{kUser, kUser};
     const RunResult run = RunTarnwick({"--out", target}, options);
     EXPECT_EQ(run.out, Banner()) << folder;
@@ -314,6 +325,7 @@ TEST(DeliveryTest, ReportKeepsItsFileItsOwnersItsAccessListAndItsLinks) {
 
   // A member of the file's group, who is neither its owner nor may write the folder.
   RunOptions options;
+  options.executable = CopyProgramInto(dir);
   options.user = RunOptions::User{kUser, group};
   const RunResult run = RunTarnwick({"--out", target}, options);
   EXPECT_EQ(run.out, Banner());
@@ -342,9 +354,7 @@ TEST(DeliveryTest, NewReportGetsTheDefaultAccessListOfItsFolder) {
 
 TEST(DeliveryTest, RunningProgramIsNeverTheReport) {
   const TempDir dir;
-  const std::string program = dir / "Tarnwick";
-  std::filesystem::copy_file(TarnwickExecutable(), program);
-  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  const std::string program = CopyProgramInto(dir);
   const std::string before = ReadFile(program);
   RunOptions options;
   options.executable = program;
