@@ -5,6 +5,7 @@
 
 #include "app/output_file.h"
 #include "report/report_writer.h"
+#include "system/same_file.h"
 
 namespace tarnwick {
 namespace {
@@ -19,7 +20,9 @@ bool DeliverReport(const ReportInfo& report, const Options& options) {
   const std::string& fileName = options.outputFileName;
   if (fileName.empty()) return WriteToStandardOutput(report);
 
-  if (IsSameFile(fileName, options.headerFileName) || IsSameFile(fileName, options.hexFilePath)) {
+  // Only a regular file can be lost this way; a device such as /dev/null may be both.
+  if (system::IsSameRegularFile(fileName, options.headerFileName) ||
+      system::IsSameRegularFile(fileName, options.hexFilePath)) {
     std::cout << "Output file is an input file!" << std::endl;
     return false;
   }

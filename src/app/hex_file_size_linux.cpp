@@ -2,20 +2,20 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "system/file_descriptor.h"
 
 namespace tarnwick {
 
 std::optional<std::uint64_t> HexFileSize(const std::string& path) {
   // Non-blocking, so that a FIFO without a writer cannot hold the run up; the type is then taken
   // from the opened file itself, leaving no gap between looking and opening.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-
+  const system::FileDescriptor file(
+      ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   struct stat status {};
-  const bool isRegular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-  ::close(fd);
-  if (!isRegular) return std::nullopt;
+  if (!file.IsOpen() || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
   return static_cast<std::uint64_t>(status.st_size);
 }
 

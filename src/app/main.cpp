@@ -1,5 +1,6 @@
 #include <csignal>
 
+#include "app/out_of_memory.h"
 #include "app/program.h"
 #include "version/banner.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+  tarnwick::ReserveMemoryForFailures();
   tarnwick::PrintBanner();
   return tarnwick::RunProgram(argc, argv);
 }

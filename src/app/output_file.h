@@ -5,10 +5,6 @@
 
 namespace tarnwick {
 
-// True when `first` and `second` both exist and are one file (the same device and inode; on
-// Windows the same volume and file index), whatever names, symbolic links or hard links lead to it.
-bool IsSameFile(const std::string& first, const std::string& second);
-
 // True when `name` is the file that standard output already writes to (/dev/stdout, or the file
 // the shell redirected it to): opening it anew would cut off what the run has printed there. On
 // Windows only a file on disk is recognised; the console and pipes are never named files.
@@ -17,20 +13,24 @@ bool IsStandardOutput(const std::string& name);
 // What became of writing a file.
 enum class WriteResult {
   written,
-  // Neither the file nor a temporary file beside it could be created or opened.
+  // The file could not be opened for writing (no permission, a folder, a program being run), or
+  // it is this program's own executable. It is as it was.
   notOpened,
-  // Opened, but the text could not be written whole (full disk, file-size limit, I/O error).
+  // Opened, but the text could not be written whole: no room for it (full disk, quota,
+  // file-size limit), another run's lock held too long, a failed write. The file is as it was
+  // (absent, if this run created it), but after a failure in the middle of writing.
   notWritten,
 };
 
-// Makes `text` the whole content of the file `name`, or leaves that file as it was (absent, if it
-// was). A regular file, or a new one, is written as a temporary file in its directory and renamed
-// over it once complete: it keeps its permission bits and, where allowed, its owner, and a new one
-// gets the bits a plain create would give. A symbolic link is followed and the file at its end is
-// the one replaced. Anything else (a FIFO, a device) is opened and written in place.
-// On Windows every line feed is written as a carriage return and a line feed, as in a file
-// written in text mode; the temporary file is moved over the old one, whose attributes and
-// access rights are not carried over, and a symbolic link is replaced rather than followed.
+// Makes `text` the whole content of the file `name`, written into that very file as a plain open
+// for writing finds it (symbolic links followed by the system's open), so that it keeps its
+// identity, owner, group, permissions, access control lists and hard links; a new file is created
+// as a plain create would create it. A regular file is locked against other runs (waiting at most
+// 10 seconds), its new size is reserved before its old content is touched, and the signals that
+// end a run from outside (SIGTERM, SIGINT, SIGHUP, SIGQUIT; Ctrl-C and Ctrl-Break on Windows)
+// wait until it is whole: no temporary file is ever made. Anything else (a FIFO, a device) is
+// written as it is. On Windows every line feed is written as a carriage return and a line feed,
+// as in a file written in text mode.
 WriteResult WriteWholeFile(const std::string& name, std::string_view text);
 
 }  // namespace tarnwick

@@ -1,143 +1,183 @@
 #include "app/output_file.h"
 
 #include <fcntl.h>
+#include <sys/auxv.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <chrono>
+#include <csignal>
 #include <optional>
+#include <thread>
 #include <utility>
+
+#include "system/file_descriptor.h"
+#include "system/follow_links.h"
+#include "system/same_file.h"
+#include "system/write_all.h"
 
 namespace tarnwick {
 namespace {
 
-// Symbolic links followed from one name before giving up, as many as the kernel follows.
-constexpr int kMaxLinks = 40;
+using system::FileDescriptor;
 
-// The permission bits a plain create asks for; the umask takes its share off.
+// The permission bits a plain create asks for; the umask (or a folder's default ACL) takes its
+// share off.
 constexpr mode_t kCreateMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
 
-bool SameFile(const struct stat& first, const struct stat& second) {
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
+// How long a run waits for another run writing the same file, and how often it looks again.
+constexpr auto kLockTimeout = std::chrono::seconds(10);
+constexpr auto kLockRetryInterval = std::chrono::milliseconds(10);
 
-mode_t CurrentUmask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
+// Flags of every open here: not as the controlling terminal, not into programs started later.
+constexpr int kOpenFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
 
-// The directory part of `path` with its closing slash, which a relative link target and a file
-// beside it are put behind; empty for a name in the working directory.
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
+// The file opened for the report, and whether this run created it.
+struct OpenedFile {
+  FileDescriptor fd;
+  bool created = false;
+};
 
-// Where `path` leads once the symbolic links it names are followed one by one, each relative
-// target taken from the directory of its link. Where the chain ends in nothing, the path
-// that a new file would take. Nothing when the chain cannot be followed (a loop, a directory that
-// cannot be searched).
-std::optional<std::string> FollowLinks(std::string path) {
-  for (int followed = 0; followed <= kMaxLinks; ++followed) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) {
-      if (errno == ENOENT) return path;
-      return std::nullopt;
-    }
-    if (!S_ISLNK(status.st_mode)) return path;
-
-    std::string target(PATH_MAX, '\0');
-    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-    if (length <= 0 || static_cast<std::size_t>(length) == target.size()) return std::nullopt;
-    target.resize(static_cast<std::size_t>(length));
-    if (target[0] != '/') target.insert(0, DirectoryOf(path));
-    path = std::move(target);
+// Opens `name` for writing without cutting it, creating it where it is missing. The plain open
+// comes first: an exclusive create fails alike on a dangling symbolic link and on a file another
+// run has just made, and the open without it lets the system follow the link.
+OpenedFile OpenForWriting(const std::string& name) {
+  OpenedFile opened{FileDescriptor(::open(name.c_str(), kOpenFlags)), false};
+  if (opened.fd.IsOpen() || errno != ENOENT) return opened;
+  opened.fd = FileDescriptor(::open(name.c_str(), kOpenFlags | O_CREAT | O_EXCL, kCreateMode));
+  if (opened.fd.IsOpen() || errno != EEXIST) {
+    opened.created = opened.fd.IsOpen();
+    return opened;
   }
-  return std::nullopt;
+  // A dangling link: the file at its end is created through it, under the system's rules for
+  // following links. Whether this run made it is known from the name before and after.
+  const std::optional<std::string> target = system::FollowLinks(name);
+  struct stat before {};
+  const bool targetMissing = target && ::lstat(target->c_str(), &before) != 0 && errno == ENOENT;
+  opened.fd = FileDescriptor(::open(name.c_str(), kOpenFlags | O_CREAT, kCreateMode));
+  opened.created = opened.fd.IsOpen() && targetMissing;
+  return opened;
 }
 
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(written));
+// Whether the open file is this program's own executable, which the run must never overwrite:
+// not every kernel refuses to open a running program for writing.
+bool IsRunningProgram(int fd) {
+  if (system::IsFileOf(fd, "/proc/self/exe")) return true;
+  // Without /proc, the path the program was started with still names it. The auxiliary vector
+  // hands every value over as an integer, addresses too.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+  return started != nullptr && system::IsFileOf(fd, started);
+}
+
+// Takes the exclusive lock that runs writing one file take turns with, waiting for it at most
+// kLockTimeout. A file system without locks is written without.
+bool LockExclusively(int fd) {
+  const auto deadline = std::chrono::steady_clock::now() + kLockTimeout;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == ENOLCK) return true;
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(kLockRetryInterval);
   }
   return true;
 }
 
-// Opens `name` as it stands and writes `text` into it.
-WriteResult WriteInPlace(const std::string& name, std::string_view text) {
-  const int fd = ::open(name.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return WriteResult::notOpened;
-  const bool written = WriteAll(fd, text);
-  return ::close(fd) == 0 && written ? WriteResult::written : WriteResult::notWritten;
+// Holds the signals that end a run from outside while it lives; on its end, one that came in the
+// meantime takes effect as it would have.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t ending;
+    ::sigemptyset(&ending);
+    for (const int number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) ::sigaddset(&ending, number);
+    ::sigprocmask(SIG_BLOCK, &ending, &previous);
+  }
+  ~HeldSignals() { ::sigprocmask(SIG_SETMASK, &previous, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t previous{};
+};
+
+// Reserves the space of `size` bytes at the start of the file, so that a full disk, a quota or a
+// file-size limit shows before anything is overwritten. fallocate itself rather than
+// posix_fallocate, whose fallback reads the file. True also where the file system cannot reserve.
+bool Reserve(int fd, off_t size) {
+  if (size == 0) return true;
+  while (::fallocate(fd, 0, 0, size) != 0) {
+    if (errno == EOPNOTSUPP) return true;
+    if (errno != EINTR) return false;
+  }
+  return true;
 }
 
-// Writes `text` to a temporary file beside `path` and renames it over `path` once it is complete
-// and on disk. `existing` is the status of the file being replaced; null for a new file.
-WriteResult ReplaceFile(const std::string& path, const struct stat* existing,
-                        std::string_view text) {
-  // The rename would get past a file that the user may not write; a plain open would not.
-  if (existing != nullptr && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-    return WriteResult::notOpened;
-  }
-  std::string temporary = DirectoryOf(path) + ".Tarnwick-XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return WriteResult::notOpened;
+// Removes the file `name` led to when this run created it and it is still the file it opened.
+void RemoveCreated(const std::string& name, int fd) {
+  const std::optional<std::string> target = system::FollowLinks(name);
+  if (target && system::IsFileOf(fd, *target)) ::unlink(target->c_str());
+}
 
-  bool written = WriteAll(fd, text);
-  if (existing != nullptr) {
-    // Only the superuser may give a file to another owner; anyone else's replacement stays their
-    // own, as a file they had written anew would. Before the mode: a change of owner clears the
-    // set-user-ID and set-group-ID bits.
-    [[maybe_unused]] const int ownerKept = ::fchown(fd, existing->st_uid, existing->st_gid);
+// Writes `text` over the regular file `fd`, whole or not at all.
+WriteResult OverwriteRegularFile(const std::string& name, const OpenedFile& file,
+                                 std::string_view text) {
+  const int fd = file.fd.Get();
+  if (!LockExclusively(fd)) {
+    if (file.created) RemoveCreated(name, fd);
+    return WriteResult::notWritten;
   }
-  const mode_t mode =
-      existing != nullptr ? existing->st_mode & 07777 : kCreateMode & ~CurrentUmask();
-  written = written && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
-  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return WriteResult::written;
-  ::unlink(temporary.c_str());
+  // Read with the lock held: another run may have changed it while this one waited.
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return WriteResult::notWritten;
+  const off_t newSize = static_cast<off_t>(text.size());
+
+  const HeldSignals held;
+  if (!Reserve(fd, newSize)) {
+    // A failed reservation may leave blocks behind the old end (ext4): cut them off.
+    [[maybe_unused]] const int cut = ::ftruncate(fd, status.st_size);
+    if (file.created) RemoveCreated(name, fd);
+    return WriteResult::notWritten;
+  }
+  if (system::WriteAll(fd, text) && ::ftruncate(fd, newSize) == 0) return WriteResult::written;
+  // Only where nothing could be reserved, or on an I/O error: a new file is not left half made.
+  if (file.created) RemoveCreated(name, fd);
   return WriteResult::notWritten;
 }
 
 }  // namespace
 
-bool IsSameFile(const std::string& first, const std::string& second) {
-  struct stat firstStatus {};
-  struct stat secondStatus {};
-  return ::stat(first.c_str(), &firstStatus) == 0 && ::stat(second.c_str(), &secondStatus) == 0 &&
-         SameFile(firstStatus, secondStatus);
-}
-
-bool IsStandardOutput(const std::string& name) {
-  struct stat output {};
-  struct stat named {};
-  return ::fstat(STDOUT_FILENO, &output) == 0 && ::stat(name.c_str(), &named) == 0 &&
-         SameFile(output, named);
-}
+bool IsStandardOutput(const std::string& name) { return system::IsFileOf(STDOUT_FILENO, name); }
 
 WriteResult WriteWholeFile(const std::string& name, std::string_view text) {
   // No file has an empty name; a plain open fails on it the same way.
   if (name.empty()) return WriteResult::notOpened;
-  struct stat named {};
-  const bool nameExists = ::stat(name.c_str(), &named) == 0;
-  if (nameExists && !S_ISREG(named.st_mode)) return WriteInPlace(name, text);
-
-  const std::optional<std::string> target = FollowLinks(name);
-  if (!target) return WriteResult::notOpened;
-  struct stat found {};
-  const bool targetExists = ::stat(target->c_str(), &found) == 0;
-  // The links under /proc that name open descriptors are resolved by the kernel, not by their
-  // text (a deleted file's reads "... (deleted)"): where the text leads elsewhere, the name is
-  // written the way the kernel opens it.
-  if (targetExists != nameExists || (nameExists && !SameFile(named, found))) {
-    return WriteInPlace(name, text);
+  OpenedFile file = OpenForWriting(name);
+  if (!file.fd.IsOpen()) return WriteResult::notOpened;
+  // With standard output or error closed, the report's descriptor may have taken one of their
+  // numbers: what the run prints later must not land in the report.
+  if (file.fd.Get() <= STDERR_FILENO) {
+    FileDescriptor moved(::fcntl(file.fd.Get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+    if (!moved.IsOpen()) {
+      if (file.created) RemoveCreated(name, file.fd.Get());
+      return WriteResult::notOpened;
+    }
+    file.fd = std::move(moved);
   }
-  return ReplaceFile(*target, nameExists ? &found : nullptr, text);
+  if (IsRunningProgram(file.fd.Get())) return WriteResult::notOpened;
+
+  struct stat status {};
+  if (::fstat(file.fd.Get(), &status) != 0) return WriteResult::notWritten;
+  if (!S_ISREG(status.st_mode)) {
+    return system::WriteAll(file.fd.Get(), text) && file.fd.Close() ? WriteResult::written
+                                                                    : WriteResult::notWritten;
+  }
+  const WriteResult result = OverwriteRegularFile(name, file, text);
+  if (!file.fd.Close()) return WriteResult::notWritten;
+  return result;
 }
 
 }  // namespace tarnwick

@@ -2,17 +2,21 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "system/file_descriptor.h"
 #include "temp_dir.h"
 
 namespace tarnwick {
@@ -23,6 +27,11 @@ const std::string kText = "<html>\nthe new report\n";
 mode_t ModeOf(const std::string& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
 std::string LinkText(const std::string& path) {
@@ -61,30 +70,6 @@ class OutputFileTest : public testing::Test {
   test::TempDir dir;
 };
 
-TEST_F(OutputFileTest, SameFileIsFoundWhateverNameLeadsToIt) {
-  const std::string file = dir.Write("header.h", "815");
-  const std::string other = dir.Write("other.h", "815");
-  ASSERT_EQ(::symlink("header.h", (dir / "symbolic").c_str()), 0);
-  ASSERT_EQ(::link(file.c_str(), (dir / "hard").c_str()), 0);
-  struct Case {
-    std::string first;
-    std::string second;
-    bool same;
-  };
-  for (const Case& c : std::vector<Case>{
-           {file, file, true},
-           {dir / "symbolic", file, true},
-           {dir / "hard", file, true},
-           {dir / "./header.h", file, true},
-           {other, file, false},
-           {dir / "missing", file, false},
-           {dir / "missing", dir / "missing", false},
-           {"", file, false},
-       }) {
-    EXPECT_EQ(IsSameFile(c.first, c.second), c.same) << c.first << " " << c.second;
-  }
-}
-
 TEST_F(OutputFileTest, StandardOutputIsRecognisedByItsFile) {
   EXPECT_TRUE(IsStandardOutput("/dev/stdout"));
   EXPECT_FALSE(IsStandardOutput(dir.Write("report.html", "")));
@@ -105,14 +90,27 @@ TEST_F(OutputFileTest, NewFileGetsTheModeThatAPlainCreateGives) {
   }
 }
 
-TEST_F(OutputFileTest, ExistingFileIsReplacedWholeAndKeepsItsMode) {
-  for (const mode_t mode : {0640, 0604, 0755}) {
-    const std::string path = dir.Write("report.html", std::string(4096, 'x'));
-    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+TEST_F(OutputFileTest, ExistingFileIsOverwrittenInPlace) {
+  struct Case {
+    mode_t mode;
+    std::string previous;
+  };
+  for (const Case& c : std::vector<Case>{
+           {0640, std::string(4096, 'x')},
+           {0604, ""},
+           {0755, "short"},
+       }) {
+    const std::string path = dir.Write("report.html", c.previous);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    ASSERT_EQ(::link(path.c_str(), (dir / "hard").c_str()), 0);
+    const ino_t inode = InodeOf(path);
     EXPECT_EQ(WriteWholeFile(path, kText), WriteResult::written);
     EXPECT_EQ(test::ReadFile(path), kText);
-    EXPECT_EQ(ModeOf(path), mode);
-    EXPECT_EQ(Entries(), std::vector<std::string>{"report.html"});
+    EXPECT_EQ(test::ReadFile(dir / "hard"), kText) << "every name shows the new report";
+    EXPECT_EQ(InodeOf(path), inode);
+    EXPECT_EQ(ModeOf(path), c.mode);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"hard", "report.html"}));
+    std::filesystem::remove(dir / "hard");
   }
 }
 
@@ -121,6 +119,7 @@ TEST_F(OutputFileTest, ExistingFileKeepsItsOwnerWhereAllowed) {
   const std::string path = dir.Write("report.html", "old");
   ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
   EXPECT_EQ(WriteWholeFile(path, kText), WriteResult::written);
+  EXPECT_EQ(test::ReadFile(path), kText);
   struct stat status {};
   ASSERT_EQ(::stat(path.c_str(), &status), 0);
   EXPECT_EQ(status.st_uid, 1234u);
@@ -154,15 +153,17 @@ TEST_F(OutputFileTest, DanglingLinkGetsItsFileCreated) {
 TEST_F(OutputFileTest, NamesThatLeadToNoWritableFileAreNotOpened) {
   ASSERT_EQ(::symlink("loop", (dir / "loop").c_str()), 0);
   const std::string plain = dir.Write("plain", "kept");
-  for (const std::string& name : {dir / "loop", dir / "missing/report.html", dir.path(),
-                                  plain + "/report.html", std::string()}) {
+  // The running program's own file, too (this test), whether the kernel refuses it or not.
+  for (const std::string& name :
+       {dir / "loop", dir / "missing/report.html", dir.path(), plain + "/report.html",
+        std::string(), std::string("/proc/self/exe")}) {
     EXPECT_EQ(WriteWholeFile(name, kText), WriteResult::notOpened) << name;
   }
   EXPECT_EQ(test::ReadFile(plain), "kept");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"loop", "plain"}));
 }
 
-TEST_F(OutputFileTest, FileTheUserMayNotWriteIsLeftAlone) {
+TEST_F(OutputFileTest, FileIsWrittenExactlyWhereAPlainOpenCouldWriteIt) {
   // Anyone may create files in the test's directory, so that only the rights on the two reports
   // and on their own directories stand in the way.
   ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
@@ -172,14 +173,37 @@ TEST_F(OutputFileTest, FileTheUserMayNotWriteIsLeftAlone) {
   const std::string inLocked = dir.Write("locked/report.html", "kept");
   ASSERT_EQ(::chmod(inLocked.c_str(), 0666), 0);
   ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
-  for (const std::string& name : {readOnly, inLocked}) {
-    EXPECT_TRUE(AsOrdinaryUser([&] {
-      return WriteWholeFile(name, kText) == WriteResult::notOpened;
-    })) << name;
-    EXPECT_EQ(test::ReadFile(name), "kept");
+  struct Case {
+    std::string name;
+    WriteResult result;
+    std::string content;
+  };
+  for (const Case& c : std::vector<Case>{
+           {readOnly, WriteResult::notOpened, "kept"},
+           // The folder may not be written, the file may.
+           {inLocked, WriteResult::written, kText},
+       }) {
+    EXPECT_TRUE(AsOrdinaryUser([&] { return WriteWholeFile(c.name, kText) == c.result; }))
+        << c.name;
+    EXPECT_EQ(test::ReadFile(c.name), c.content);
   }
   EXPECT_EQ(Entries(), (std::vector<std::string>{"locked", "read-only.html"}));
   ::chmod((dir / "locked").c_str(), 0755);
+}
+
+TEST_F(OutputFileTest, RunWaitsForTheLockOfAnotherRun) {
+  const std::string path = dir.Write("report.html", "another run's report");
+  const system::FileDescriptor other(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(::flock(other.Get(), LOCK_EX), 0);
+  // Released once the write has surely started waiting; the write must not go ahead before.
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(test::ReadFile(path), "another run's report");
+    ::flock(other.Get(), LOCK_UN);
+  });
+  EXPECT_EQ(WriteWholeFile(path, kText), WriteResult::written);
+  release.join();
+  EXPECT_EQ(test::ReadFile(path), kText);
 }
 
 TEST_F(OutputFileTest, FilesThatAreNotRegularAreWrittenInPlace) {
@@ -230,10 +254,14 @@ WriteResult WriteUnderSizeLimit(const std::string& name) {
 TEST_F(OutputFileTest, FailedWriteLeavesTheFileAsItWas) {
   EXPECT_EQ(WriteUnderSizeLimit(dir / "new.html"), WriteResult::notWritten);
   EXPECT_TRUE(Entries().empty());
+  ASSERT_EQ(::symlink("new.html", (dir / "link").c_str()), 0);
+  EXPECT_EQ(WriteUnderSizeLimit(dir / "link"), WriteResult::notWritten);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"link"}) << "the file made at the link's end goes";
+  std::filesystem::remove(dir / "link");
 
-  const std::string existing = dir.Write("report.html", "previous report");
+  const std::string existing = dir.Write("report.html", "previous");
   EXPECT_EQ(WriteUnderSizeLimit(existing), WriteResult::notWritten);
-  EXPECT_EQ(test::ReadFile(existing), "previous report");
+  EXPECT_EQ(test::ReadFile(existing), "previous");
   EXPECT_EQ(Entries(), std::vector<std::string>{"report.html"});
 }
 

@@ -2,78 +2,29 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstddef>
-#include <optional>
+#include <thread>
+
+#include "system/file_handle.h"
+#include "system/same_file.h"
 
 namespace tarnwick {
 namespace {
 
+using system::FileHandle;
+
 // Bytes handed to the system per write while line endings are widened.
 constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 
-// Temporary names tried beside a target before giving up; each is taken only when it is free.
-constexpr int kTemporaryNameAttempts = 100;
+// How long a run waits for another run writing the same file, and how often it looks again.
+constexpr auto kLockTimeout = std::chrono::seconds(10);
+constexpr auto kLockRetryInterval = std::chrono::milliseconds(10);
 
-// An open handle, closed on every way out.
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle(handle) {}
-  ~Handle() { Close(); }
-  Handle(Handle&& other) noexcept : handle(other.handle) { other.handle = INVALID_HANDLE_VALUE; }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  Handle& operator=(Handle&&) = delete;
-
-  bool IsOpen() const { return handle != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return handle; }
-  // Closes the handle now; false when closing failed (the last writes may not have reached the
-  // file).
-  bool Close() {
-    const bool closed = !IsOpen() || ::CloseHandle(handle) != 0;
-    handle = INVALID_HANDLE_VALUE;
-    return closed;
-  }
-
- private:
-  HANDLE handle;
-};
-
-// What tells one file from every other: its volume and its index on that volume, whatever path
-// or link leads to it.
-struct FileIdentity {
-  DWORD volumeSerialNumber;
-  DWORD fileIndexHigh;
-  DWORD fileIndexLow;
-
-  bool operator==(const FileIdentity& other) const {
-    return volumeSerialNumber == other.volumeSerialNumber && fileIndexHigh == other.fileIndexHigh &&
-           fileIndexLow == other.fileIndexLow;
-  }
-};
-
-std::optional<FileIdentity> IdentityOf(HANDLE file) {
-  BY_HANDLE_FILE_INFORMATION information = {};
-  if (::GetFileInformationByHandle(file, &information) == 0) return std::nullopt;
-  return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
-                      information.nFileIndexLow};
-}
-
-std::optional<FileIdentity> IdentityOf(const std::string& name) {
-  // Opened for no access at all, which reads nothing and is allowed on files in use;
-  // FILE_FLAG_BACKUP_SEMANTICS lets a directory be opened too.
-  const Handle file(::CreateFileA(name.c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!file.IsOpen()) return std::nullopt;
-  return IdentityOf(file.Get());
-}
-
-// The directory part of `path` with its closing separator (a slash, a backslash or the colon of a
-// drive), which a file beside it is put behind; empty for a name in the working directory.
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t separator = path.find_last_of("/\\:");
-  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
+// The exit status of a program that Ctrl-C or Ctrl-Break ended (STATUS_CONTROL_C_EXIT).
+constexpr UINT kEndedByControlEvent = 0xC000013A;
 
 bool WriteChunk(HANDLE file, const char* data, std::size_t size) {
   while (size > 0) {
@@ -104,72 +55,120 @@ bool WriteText(HANDLE file, std::string_view text) {
   return WriteChunk(file, chunk, used);
 }
 
-// Creates a new, empty file beside `path` under a name no other file has; its name goes to
-// `temporary`.
-Handle CreateTemporaryBeside(const std::string& path, std::string& temporary) {
-  const std::string stem =
-      DirectoryOf(path) + ".Tarnwick-" + std::to_string(::GetCurrentProcessId()) + "-";
-  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-    temporary = stem + std::to_string(attempt) + ".tmp";
-    Handle file(::CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.IsOpen() || ::GetLastError() != ERROR_FILE_EXISTS) return file;
-  }
-  return Handle(INVALID_HANDLE_VALUE);
+// The size of `text` once written: each line feed takes a carriage return before it.
+LONGLONG SizeOnDisk(std::string_view text) {
+  return static_cast<LONGLONG>(
+      text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
 }
 
-// Writes `text` to a temporary file beside `path` and moves it over `path` once it is complete
-// and on disk.
-WriteResult ReplaceFile(const std::string& path, std::string_view text) {
-  std::string temporary;
-  Handle file = CreateTemporaryBeside(path, temporary);
-  if (!file.IsOpen()) return WriteResult::notOpened;
+// Whether the open file is this program's own executable, which the run must never overwrite.
+bool IsRunningProgram(HANDLE file) {
+  char path[MAX_PATH + 1] = {};
+  const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH + 1);
+  return length > 0 && length <= MAX_PATH && system::IsFileOf(file, path);
+}
 
-  bool written = WriteText(file.Get(), text) && ::FlushFileBuffers(file.Get()) != 0;
-  written = file.Close() && written;
-  if (written && ::MoveFileExA(temporary.c_str(), path.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
-    return WriteResult::written;
+// Whether the file is marked read-only. Windows refuses to open such a file for writing, but not
+// every file system that carries the mark does (wine's, for the superuser): the mark is honoured
+// wherever the file lies.
+bool IsReadOnly(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information = {};
+  return ::GetFileInformationByHandle(file, &information) != 0 &&
+         (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// Takes the exclusive lock that runs writing one file take turns with, waiting for it at most
+// kLockTimeout.
+bool LockExclusively(HANDLE file) {
+  const auto deadline = std::chrono::steady_clock::now() + kLockTimeout;
+  for (;;) {
+    OVERLAPPED whole = {};
+    if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                     MAXDWORD, &whole) != 0) {
+      return true;
+    }
+    if (::GetLastError() != ERROR_LOCK_VIOLATION || std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(kLockRetryInterval);
   }
-  ::DeleteFileA(temporary.c_str());
-  return WriteResult::notWritten;
+}
+
+// Whether Ctrl-C or Ctrl-Break came while held.
+std::atomic<bool> controlEventHeld{false};
+
+BOOL WINAPI HoldControlEvent(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  controlEventHeld = true;
+  return TRUE;
+}
+
+// Holds Ctrl-C and Ctrl-Break while it lives; on its end, one that came in the meantime ends the
+// run as it would have.
+class HeldControlEvents {
+ public:
+  HeldControlEvents() { ::SetConsoleCtrlHandler(HoldControlEvent, TRUE); }
+  ~HeldControlEvents() {
+    ::SetConsoleCtrlHandler(HoldControlEvent, FALSE);
+    if (controlEventHeld) ::ExitProcess(kEndedByControlEvent);
+  }
+  HeldControlEvents(const HeldControlEvents&) = delete;
+  HeldControlEvents& operator=(const HeldControlEvents&) = delete;
+};
+
+bool SetSize(HANDLE file, LONGLONG size) {
+  LARGE_INTEGER position = {};
+  position.QuadPart = size;
+  return ::SetFilePointerEx(file, position, nullptr, FILE_BEGIN) != 0 && ::SetEndOfFile(file) != 0;
+}
+
+// Writes `text` over the file on disk `file`, whole or not at all.
+WriteResult OverwriteDiskFile(HANDLE file, std::string_view text) {
+  if (!LockExclusively(file)) return WriteResult::notWritten;
+  // Read with the lock held: another run may have changed it while this one waited.
+  LARGE_INTEGER oldSize = {};
+  if (::GetFileSizeEx(file, &oldSize) == 0) return WriteResult::notWritten;
+  const LONGLONG newSize = SizeOnDisk(text);
+
+  const HeldControlEvents held;
+  // Extending the file first finds out whether the disk has room before anything is overwritten.
+  if (newSize > oldSize.QuadPart && !SetSize(file, newSize)) {
+    SetSize(file, oldSize.QuadPart);
+    return WriteResult::notWritten;
+  }
+  LARGE_INTEGER start = {};
+  if (::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) == 0) return WriteResult::notWritten;
+  return WriteText(file, text) && ::SetEndOfFile(file) != 0 ? WriteResult::written
+                                                            : WriteResult::notWritten;
 }
 
 }  // namespace
 
-bool IsSameFile(const std::string& first, const std::string& second) {
-  const std::optional<FileIdentity> firstIdentity = IdentityOf(first);
-  return firstIdentity && firstIdentity == IdentityOf(second);
-}
-
 bool IsStandardOutput(const std::string& name) {
-  // Only a file on disk can be named again; the console and pipes are left to a plain write.
   const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  if (output == nullptr || output == INVALID_HANDLE_VALUE ||
-      ::GetFileType(output) != FILE_TYPE_DISK) {
-    return false;
-  }
-  const std::optional<FileIdentity> outputIdentity = IdentityOf(output);
-  return outputIdentity && outputIdentity == IdentityOf(name);
+  return output != nullptr && output != INVALID_HANDLE_VALUE && system::IsFileOf(output, name);
 }
 
 WriteResult WriteWholeFile(const std::string& name, std::string_view text) {
   // No file has an empty name; a plain open fails on it the same way.
   if (name.empty()) return WriteResult::notOpened;
-  // An existing file is first opened for writing as it stands, which changes nothing in it: what
-  // may not be written (a read-only file, a directory, a file that its user keeps to itself) is
-  // left alone, and what is no file on disk (NUL, CON) is written in place.
-  Handle existing(::CreateFileA(name.c_str(), GENERIC_WRITE,
+  // Opened as a plain fopen(name, "w") opens it, but without cutting it: shared with readers and
+  // writers, so that a viewer holding the report open does not stand in the way.
+  FileHandle file(::CreateFileA(name.c_str(), GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!existing.IsOpen()) {
-    if (::GetLastError() != ERROR_FILE_NOT_FOUND) return WriteResult::notOpened;
-  } else if (::GetFileType(existing.Get()) != FILE_TYPE_DISK) {
-    const bool written = WriteText(existing.Get(), text);
-    return existing.Close() && written ? WriteResult::written : WriteResult::notWritten;
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.IsOpen()) return WriteResult::notOpened;
+  const bool created = ::GetLastError() != ERROR_ALREADY_EXISTS;
+  if (::GetFileType(file.Get()) != FILE_TYPE_DISK) {
+    const bool written = WriteText(file.Get(), text);
+    return file.Close() && written ? WriteResult::written : WriteResult::notWritten;
   }
-  existing.Close();
-  return ReplaceFile(name, text);
+  if (IsRunningProgram(file.Get()) || IsReadOnly(file.Get())) return WriteResult::notOpened;
+
+  const WriteResult result = OverwriteDiskFile(file.Get(), text);
+  const bool closed = file.Close();
+  if (result != WriteResult::written && created) ::DeleteFileA(name.c_str());
+  return closed ? result : WriteResult::notWritten;
 }
 
 }  // namespace tarnwick

@@ -31,32 +31,6 @@ class OutputFileTest : public testing::Test {
   test::TempDir dir;
 };
 
-TEST_F(OutputFileTest, SameFileIsFoundWhateverNameLeadsToIt) {
-  const std::string file = dir.Write("header.h", "815");
-  const std::string other = dir.Write("other.h", "815");
-  ASSERT_NE(::CreateHardLinkA((dir / "hard").c_str(), file.c_str(), nullptr), 0);
-  std::string backslashed = file;
-  std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
-  struct Case {
-    std::string first;
-    std::string second;
-    bool same;
-  };
-  for (const Case& c : std::vector<Case>{
-           {file, file, true},
-           {backslashed, file, true},
-           {dir / "HEADER.H", file, true},
-           {dir / "hard", file, true},
-           {dir / "./header.h", file, true},
-           {other, file, false},
-           {dir / "missing", file, false},
-           {dir / "missing", dir / "missing", false},
-           {"", file, false},
-       }) {
-    EXPECT_EQ(IsSameFile(c.first, c.second), c.same) << c.first << " " << c.second;
-  }
-}
-
 TEST_F(OutputFileTest, StandardOutputIsRecognisedByItsFile) {
   const std::string redirected = dir.Write("console.txt", "");
   const std::string other = dir.Write("report.html", "");
@@ -80,10 +54,25 @@ TEST_F(OutputFileTest, NewAndExistingFilesGetTheWholeTextWithCarriageReturns) {
   const std::string path = dir / "report.html";
   EXPECT_EQ(WriteWholeFile(path, kText), WriteResult::written);
   EXPECT_EQ(test::ReadFile(path), kTextOnDisk);
-  dir.Write("report.html", std::string(4096, 'x'));
-  EXPECT_EQ(WriteWholeFile(path, kText), WriteResult::written);
-  EXPECT_EQ(test::ReadFile(path), kTextOnDisk);
+  for (const std::string& previous : {std::string(4096, 'x'), std::string("short")}) {
+    dir.Write("report.html", previous);
+    EXPECT_EQ(WriteWholeFile(path, kText), WriteResult::written);
+    EXPECT_EQ(test::ReadFile(path), kTextOnDisk);
+  }
   EXPECT_EQ(Entries(), std::vector<std::string>{"report.html"});
+}
+
+TEST_F(OutputFileTest, FileThatAViewerHoldsOpenIsWritten) {
+  // As fopen(name, "r") opens it: for reading, shared for reading and writing.
+  const std::string path = dir.Write("report.html", "old report");
+  const HANDLE viewer =
+      ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+  const WriteResult result = WriteWholeFile(path, kText);
+  ::CloseHandle(viewer);
+  EXPECT_EQ(result, WriteResult::written);
+  EXPECT_EQ(test::ReadFile(path), kTextOnDisk);
 }
 
 TEST_F(OutputFileTest, LongTextIsWrittenWhole) {
@@ -100,19 +89,23 @@ TEST_F(OutputFileTest, LongTextIsWrittenWhole) {
 
 TEST_F(OutputFileTest, NamesThatLeadToNoWritableFileAreNotOpened) {
   const std::string plain = dir.Write("plain", "kept");
+  const std::string readOnly = dir.Write("read-only.html", "kept");
+  ASSERT_NE(::SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY), 0);
   // A file that another program holds open without sharing it.
   const std::string locked = dir.Write("locked.html", "kept");
   const HANDLE holder = ::CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-  for (const std::string& name :
-       {dir / "missing/report.html", dir.path(), locked, plain + "/report.html", std::string()}) {
+  for (const std::string& name : {dir / "missing/report.html", dir.path(), locked, readOnly,
+                                  plain + "/report.html", std::string()}) {
     EXPECT_EQ(WriteWholeFile(name, kText), WriteResult::notOpened) << name;
   }
   ::CloseHandle(holder);
   EXPECT_EQ(test::ReadFile(plain), "kept");
   EXPECT_EQ(test::ReadFile(locked), "kept");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"locked.html", "plain"}));
+  EXPECT_EQ(test::ReadFile(readOnly), "kept");
+  ::SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"locked.html", "plain", "read-only.html"}));
 }
 
 TEST_F(OutputFileTest, DevicesAreWrittenInPlace) {

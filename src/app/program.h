@@ -4,8 +4,8 @@ namespace tarnwick {
 
 // One run after the banner: parses the command line and, when it is accepted, prints the usage text
 // for --help or else builds and writes the report. Returns the exit status: 0 when the job was
-// done, 1 when the report or the usage text could not be delivered, -1 when the command line was
-// rejected.
+// done, 1 when the report or the usage text could not be delivered or memory ran out ("Out of
+// memory!"), -1 when the command line was rejected.
 int RunProgram(int argc, const char* const argv[]);
 
 }  // namespace tarnwick

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "system/file_descriptor.h"
+
 namespace tarnwick {
 namespace {
 
@@ -38,18 +40,13 @@ bool PrepareForReading(int fd) {
 TextSource::TextSource(const std::string& fileName) : handle(kNotOpen) {
   // Opening without waiting: a pipe without a writer or a device must not hold the run up here.
   // Not as the controlling terminal, and not into programs this one might start.
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return;
-  if (!PrepareForReading(fd)) {
-    ::close(fd);
-    return;
-  }
-  handle = fd;
+  system::FileDescriptor file(
+      ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.IsOpen() && PrepareForReading(file.Get())) handle = file.Release();
 }
 
-TextSource::~TextSource() {
-  if (IsOpen()) ::close(static_cast<int>(handle));
-}
+// The descriptor goes back to an owner that closes it.
+TextSource::~TextSource() { const system::FileDescriptor file(static_cast<int>(handle)); }
 
 bool TextSource::IsOpen() const { return handle != kNotOpen; }
 

@@ -1,10 +1,21 @@
 #include "version/banner.h"
 
 #include <iostream>
+#include <new>
 
 #include "version/build_date.h"
 
 namespace tarnwick {
+
+void PrintBanner() {
+  std::optional<VersionTexts> texts;
+  try {
+    texts = FindVersionTexts();
+  } catch (const std::bad_alloc&) {
+    // The banner never stops the program: without memory to find the values, the fallback line.
+  }
+  PrintBannerLines(texts);
+}
 
 void PrintBannerLines(const std::optional<VersionTexts>& texts) {
   if (!texts) {

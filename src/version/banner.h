@@ -9,8 +9,8 @@ namespace tarnwick {
 // version and build date on one line and the legal notice on the next when the program's version
 // information is found under one of the names the program is built under (Tarnwick,
 // Tarnwick_Debug, Tarnwick_Release, letter case aside); otherwise the single line
-// "Tarnwick: Unknown version". Never fails the program. Each platform has its own way of finding
-// the information: banner_linux.cpp, banner_windows.cpp.
+// "Tarnwick: Unknown version", also when memory runs out while the information is looked for.
+// Never fails the program.
 void PrintBanner();
 
 // The values of the version information that the banner shows.
@@ -20,8 +20,13 @@ struct VersionTexts {
   std::string legalNotice;
 };
 
+// The version information of the running program, when it runs under one of the names the
+// program is built under. Each platform has its own way of finding it: banner_linux.cpp,
+// banner_windows.cpp.
+std::optional<VersionTexts> FindVersionTexts();
+
 // Prints the banner's lines for `texts` (the build date after the product version), or the
-// fallback line when the version information was not found. Shared by the platforms' PrintBanner.
+// fallback line when the version information was not found.
 void PrintBannerLines(const std::optional<VersionTexts>& texts);
 
 }  // namespace tarnwick

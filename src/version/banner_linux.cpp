@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
+#include "system/follow_links.h"
+#include "system/same_file.h"
 #include "version/banner.h"
 #include "version/version_strings.h"
 
@@ -17,32 +20,20 @@ namespace {
 // The kernel's link to the running executable's file.
 constexpr char kSelfLink[] = "/proc/self/exe";
 
-// As many symbolic links as the kernel follows in one path; a longer chain is taken for a loop.
-constexpr int kMaxLinksFollowed = 40;
-
-// Whether `path` names the running executable's file.
-bool IsRunningFile(const std::filesystem::path& path) {
-  struct stat file {};
+// Whether `path` may name the running executable's file: it does when /proc says so, and it
+// is taken to where nothing can tell (no /proc).
+bool MayBeRunningFile(const std::string& path) {
   struct stat running {};
-  return ::stat(path.c_str(), &file) == 0 && ::stat(kSelfLink, &running) == 0 &&
-         file.st_dev == running.st_dev && file.st_ino == running.st_ino;
+  if (::stat(kSelfLink, &running) != 0) return true;
+  return system::IsSameRegularFile(path, kSelfLink);
 }
 
-// The name of the file that `path` reaches through its symbolic links, followed one at a time
-// from where the last one stood, so that every call names a short path however deep the file
-// lies; empty when that file is not the running executable (when `path` is a script that the
-// executable interprets, say).
-std::string ReachedFileName(std::filesystem::path path) {
-  for (int followed = 0; followed <= kMaxLinksFollowed; ++followed) {
-    std::error_code notALink;
-    const std::filesystem::path target = std::filesystem::read_symlink(path, notALink);
-    if (notALink) {
-      return IsRunningFile(path) ? path.filename().string() : std::string();
-    }
-    // A relative target starts from the link's own directory.
-    path = target.is_absolute() ? target : path.parent_path() / target;
-  }
-  return std::string();
+// The name of the file that `path` reaches through its symbolic links; empty when that file is
+// not the running executable (when `path` is a script that the executable interprets, say).
+std::string ReachedFileName(const std::string& path) {
+  const std::optional<std::string> reached = system::FollowLinks(path);
+  if (!reached || !MayBeRunningFile(*reached)) return std::string();
+  return std::filesystem::path(*reached).filename().string();
 }
 
 // The file name of the running executable, symbolic links resolved; empty when it cannot be
@@ -53,10 +44,10 @@ std::string ExecutableFileName() {
   if (!unreadable) {
     return executable.filename().string();
   }
-  // The kernel cannot spell out a path longer than a path may be. The path the process was
-  // started with is still short, and the working directory it may be relative to has not changed
-  // since the start. The auxiliary vector hands every value over as an integer, addresses too.
-  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  // The kernel cannot spell out a path longer than a path may be, and without /proc there is no
+  // link at all. The path the process was started with is still short, and the working directory
+  // it may be relative to has not changed since the start. The auxiliary vector hands every value
+  // over as an integer, addresses too. NOLINTNEXTLINE(performance-no-int-to-ptr)
   const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
   return started != nullptr ? ReachedFileName(started) : std::string();
 }
@@ -73,14 +64,11 @@ bool IsBuildFileName(std::string_view fileName) {
   return false;
 }
 
-void PrintBanner() {
+std::optional<VersionTexts> FindVersionTexts() {
   // The version information is compiled into the program itself; the file's name tells whether
   // it is the program as built.
-  if (IsBuildFileName(ExecutableFileName())) {
-    PrintBannerLines(VersionTexts{kFileDescription, kProductVersion, kLegalNotice});
-  } else {
-    PrintBannerLines(std::nullopt);
-  }
+  if (!IsBuildFileName(ExecutableFileName())) return std::nullopt;
+  return VersionTexts{kFileDescription, kProductVersion, kLegalNotice};
 }
 
 }  // namespace tarnwick

@@ -101,19 +101,18 @@ std::string StringValuePath(std::uint16_t language, std::uint16_t codePage, std:
   return path;
 }
 
-void PrintBanner() {
+std::optional<VersionTexts> FindVersionTexts() {
   for (const char* fileName : kBuildFileNames) {
     VersionInfo info(fileName);
     if (info.IsValid()) {
       std::string productVersion = info.QueryValue("ProductVersion");
       std::string description = info.QueryValue("FileDescription");
       std::string legalNotice = info.QueryValue("LegalCopyright");
-      PrintBannerLines(
-          VersionTexts{std::move(description), std::move(productVersion), std::move(legalNotice)});
-      return;
+      return VersionTexts{std::move(description), std::move(productVersion),
+                          std::move(legalNotice)};
     }
   }
-  PrintBannerLines(std::nullopt);
+  return std::nullopt;
 }
 
 }  // namespace tarnwick

@@ -169,8 +169,10 @@ const StartCase kStartCases[] = {
 };
 
 // Runs every start case in directories `levels` deep, whose paths are longer than
-// `minimumLength` characters.
-void ExpectStartCasesAtDepth(int levels, std::size_t minimumLength) {
+// `minimumLength` characters, each started by `start`.
+void ExpectStartCasesAtDepth(int levels, std::size_t minimumLength,
+                             RunResult (*start)(const NestedDirectory&,
+                                                const std::string&) = StartIn) {
   for (const StartCase& c : kStartCases) {
     const NestedDirectory directory(levels);
     ASSERT_GT(directory.path.size(), minimumLength);
@@ -187,7 +189,7 @@ void ExpectStartCasesAtDepth(int levels, std::size_t minimumLength) {
           break;
       }
     }
-    const RunResult run = StartIn(directory, c.started);
+    const RunResult run = start(directory, c.started);
     EXPECT_EQ(run.out, (c.showsVersion ? Banner() : kFallback) + kEmptyReport) << c.description;
     EXPECT_EQ(ProgramErrors(run.err), "") << c.description;
     EXPECT_EQ(run.exitStatus, 0) << c.description;
@@ -199,6 +201,24 @@ TEST(BannerTest, NamesAndLinksDecideAtAShallowPath) { ExpectStartCasesAtDepth(0,
 TEST(BannerTest, NamesAndLinksDecideAtAPathLongerThan260Characters) {
   ExpectStartCasesAtDepth(2, 260);
 }
+
+// The sanitizers' runtime needs /proc.
+#ifndef TARNWICK_SANITIZED
+// Starts `started` (relative to the directory) inside `directory` with an empty /proc, as in a
+// minimal chroot or a sandbox: an empty tmpfs mounted over it in a mount namespace of its own.
+RunResult StartWithoutProc(const NestedDirectory& directory, const std::string& started) {
+  RunOptions options;
+  options.executable = "/usr/bin/unshare";
+  return RunTarnwick(
+      {"-m", "sh", "-e", "-c", "mount -t tmpfs tarnwick-test /proc; cd \"$1\"; exec \"./$2\"", "sh",
+       directory.path, started},
+      options);
+}
+
+TEST(BannerTest, NamesAndLinksDecideWithoutProc) {
+  ExpectStartCasesAtDepth(0, 0, StartWithoutProc);
+}
+#endif
 
 // Too long for the kernel to name the running executable's path.
 TEST(BannerTest, NamesAndLinksDecideAtAPathLongerThan4096Characters) {

@@ -1,14 +1,20 @@
-// How the report reaches its file or standard output: whole or not at all, never over an input,
-// and with the failure told when it cannot be delivered.
+// How the report reaches its file or standard output: into the file the user named, whole or
+// not at all, never over an input, and with the failure told when it cannot be delivered.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,6 +36,65 @@ std::vector<std::string> Entries(const std::string& directory) {
 mode_t ModeOf(const std::string& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// Status of `path`; all zero when it cannot be had.
+struct stat StatusOf(const std::string& path) {
+  struct stat status {};
+  ::stat(path.c_str(), &status);
+  return status;
+}
+
+// Command-line words for `count` checksum descriptions: a report of about 800 bytes each.
+std::vector<std::string> ManyDescriptions(int count) {
+  std::vector<std::string> args;
+  for (int i = 0; i < count; ++i) {
+    args.insert(args.end(),
+                {"--csd", "crc32 at 0x00003214 value 0x" + std::to_string(10000000 + i) +
+                              " endian LITTLE resolved YES"});
+  }
+  return args;
+}
+
+// The report that the run with `args` writes to standard output.
+std::string ReportOf(const std::vector<std::string>& args) {
+  return RunTarnwick(args).out.substr(Banner().size());
+}
+
+// An ordinary user (uid and gid 1500) unless said otherwise: the tests run as root.
+constexpr uid_t kUser = 1500;
+
+// Copies the built program into `directory` as Tarnwick, executable by anyone: the build tree may
+// lie where an ordinary user cannot reach it (under /root, say).
+std::string CopyProgramInto(const TempDir& directory) {
+  const std::string program = directory / "Tarnwick";
+  std::filesystem::copy_file(TarnwickExecutable(), program);
+  ::chmod(program.c_str(), 0755);
+  return program;
+}
+
+// Runs `script` with sh in a mount namespace of its own, so that what it mounts is seen by it and
+// its children only and goes away with them; $1 is `directory`, the rest of the arguments the
+// program and `args`.
+RunResult RunInMountNamespace(const std::string& script, const std::string& directory,
+                              const std::vector<std::string>& args) {
+  std::vector<std::string> words = {"-m",   "sh", "-e",      "-c",
+                                    script, "sh", directory, TarnwickExecutable()};
+  words.insert(words.end(), args.begin(), args.end());
+  RunOptions options;
+  options.executable = "/usr/bin/unshare";
+  return RunTarnwick(words, options);
+}
+
+// Waits, at most 10 seconds, until `condition` holds.
+template <typename Condition>
+bool WaitFor(const Condition& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 // Everything written to the pipe's read end until its last writer has gone.
@@ -195,6 +260,293 @@ TEST(DeliveryTest, ReportTakesThePermissionBitsOfAPlainCreateOrKeepsItsOwn) {
   EXPECT_EQ(ModeOf(target), 0640);
   EXPECT_EQ(ReadFile(target), kEmptyReport);
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"});
+}
+
+TEST(DeliveryTest, DevicesMayBeInputAndOutputFoldersAreNotOpened) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    int exitStatus;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"--hpn", "/dev/null", "--out", "/dev/null"}, Banner(), 0},
+           {{"--swnr", "/dev/null", "--out", "/dev/null"}, Banner(), 0},
+           {{"--hpn", ".", "--out", "."}, Banner() + "Could not open output file!\n", 1},
+       }) {
+    const RunResult run = RunTarnwick(c.args);
+    EXPECT_EQ(run.out, c.out) << c.args[1];
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << c.args[1];
+  }
+}
+
+TEST(DeliveryTest, ReportIsWrittenWhereverAPlainOpenCouldWriteIt) {
+  const TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string program = CopyProgramInto(dir);
+  // A folder the user may not write, and a shared folder with the sticky bit.
+  for (const auto& [folder, mode] :
+       std::vector<std::pair<std::string, mode_t>>{{"locked", 0555}, {"shared", 01777}}) {
+    std::filesystem::create_directory(dir / folder);
+    const std::string target = dir.Write(folder + "/report.html", "previous report\n");
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod((dir / folder).c_str(), mode), 0);
+    const ino_t inode = StatusOf(target).st_ino;
+
+    RunOptions options;
+    options.executable = program;
+    options.user = RunOptions::User{kUser, kUser};
+    const RunResult run = RunTarnwick({"--out", target}, options);
+    EXPECT_EQ(run.out, Banner()) << folder;
+    EXPECT_EQ(run.exitStatus, 0) << folder;
+    EXPECT_EQ(ReadFile(target), kEmptyReport) << folder;
+    EXPECT_EQ(StatusOf(target).st_ino, inode) << folder;
+    EXPECT_EQ(StatusOf(target).st_uid, 0u) << folder;
+    EXPECT_EQ(Entries(dir / folder), std::vector<std::string>{"report.html"}) << folder;
+  }
+}
+
+TEST(DeliveryTest, ReportKeepsItsFileItsOwnersItsAccessListAndItsLinks) {
+  const TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const gid_t group = 1234;
+  const std::string target = dir.Write("report.html", "previous report\n");
+  ASSERT_EQ(::chown(target.c_str(), 0, group), 0);
+  ASSERT_EQ(::chmod(target.c_str(), 0664), 0);
+  ASSERT_EQ(::link(target.c_str(), (dir / "second").c_str()), 0);
+  ASSERT_EQ(std::system(("setfacl -m u:4321:rw " + target).c_str()), 0);
+  const auto accessList = [&] {
+    RunOptions options;
+    options.executable = "/usr/bin/getfacl";
+    return RunTarnwick({"-n", target}, options).out;
+  };
+  const std::string listBefore = accessList();
+  ASSERT_NE(listBefore.find("user:4321:rw-"), std::string::npos) << listBefore;
+  const struct stat before = StatusOf(target);
+
+  // A member of the file's group, who is neither its owner nor may write the folder.
+  RunOptions options;
+  options.executable = CopyProgramInto(dir);
+  options.user = RunOptions::User{kUser, group};
+  const RunResult run = RunTarnwick({"--out", target}, options);
+  EXPECT_EQ(run.out, Banner());
+  EXPECT_EQ(run.exitStatus, 0);
+  const struct stat after = StatusOf(target);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(accessList(), listBefore);
+  EXPECT_EQ(ReadFile(target), kEmptyReport);
+  EXPECT_EQ(ReadFile(dir / "second"), kEmptyReport);
+}
+
+TEST(DeliveryTest, NewReportGetsTheDefaultAccessListOfItsFolder) {
+  const TempDir dir;
+  ASSERT_EQ(std::system(("setfacl -d -m u:4321:rw " + dir.path()).c_str()), 0);
+  EXPECT_EQ(RunTarnwick({"--out", dir / "new.html"}).exitStatus, 0);
+  RunOptions options;
+  options.executable = "/usr/bin/getfacl";
+  const std::string list = RunTarnwick({"-n", "--omit-header", dir / "new.html"}, options).out;
+  // As a plain create with mode 0666 gets it: the granted user may write, the mask lets it.
+  EXPECT_NE(list.find("user:4321:rw-\n"), std::string::npos) << list;
+  EXPECT_NE(list.find("mask::rw-\n"), std::string::npos) << list;
+}
+
+TEST(DeliveryTest, RunningProgramIsNeverTheReport) {
+  const TempDir dir;
+  const std::string program = CopyProgramInto(dir);
+  const std::string before = ReadFile(program);
+  RunOptions options;
+  options.executable = program;
+  for (const std::string& out : {program, std::string("/proc/self/exe")}) {
+    const RunResult run = RunTarnwick({"--hbn", "x", "--out", out}, options);
+    EXPECT_EQ(run.out, Banner() + "Could not open output file!\n") << out;
+    EXPECT_EQ(run.exitStatus, 1) << out;
+    EXPECT_TRUE(ReadFile(program) == before) << out;
+  }
+}
+
+TEST(DeliveryTest, ReportOnAFileThatIsAMountOfItsOwnIsDelivered) {
+  const TempDir dir;
+  dir.Write("volume.html", "previous report\n");
+  dir.Write("report.html", "");
+  // As a container volume: the file is mounted over another name, which no rename may replace.
+  const RunResult mounted = RunInMountNamespace(
+      "d=$1; shift; mount --bind \"$d/volume.html\" \"$d/report.html\"; exec \"$@\" --out "
+      "\"$d/report.html\"",
+      dir.path(), {});
+  EXPECT_EQ(mounted.out, Banner());
+  EXPECT_EQ(mounted.err, "");
+  EXPECT_EQ(mounted.exitStatus, 0);
+  EXPECT_EQ(ReadFile(dir / "volume.html"), kEmptyReport);
+}
+
+TEST(DeliveryTest, ReportThatDoesNotFitLeavesTheTargetAsItWas) {
+  const std::vector<std::string> args = ManyDescriptions(2000);
+  ASSERT_GT(ReportOf(args).size(), std::size_t{1024} * 1024);
+  // A folder on a file system smaller than the report: a small tmpfs, a small ext4 image.
+  const std::string tryBoth =
+      "printf 'previous report\\n' > \"$d/report.html\"\n"
+      "set +e\n"
+      "\"$@\" --out \"$d/report.html\"; echo \"status $?\"\n"
+      "\"$@\" --out \"$d/new.html\"; echo \"status $?\"\n"
+      "ls -A \"$d\"; stat -c %s \"$d/report.html\"; cat \"$d/report.html\"\n";
+  struct Case {
+    std::string fileSystem;
+    std::string mount;
+    std::string listing;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"tmpfs", "mount -t tmpfs -o size=512k tarnwick-test \"$d\"\n", "report.html\n"},
+           {"ext4",
+            "truncate -s 2M \"$d.img\"; mkfs.ext4 -q -F \"$d.img\"\n"
+            "mount -o loop \"$d.img\" \"$d\"\n",
+            "lost+found\nreport.html\n"},
+       }) {
+    const TempDir dir;
+    std::filesystem::create_directory(dir / "small");
+    const RunResult run =
+        RunInMountNamespace("d=$1/small; shift\n" + c.mount + tryBoth, dir.path(), args);
+    const std::string failure = Banner() + "Could not write output file!\nstatus 1\n";
+    EXPECT_EQ(run.out, failure + failure + c.listing + "16\nprevious report\n") << c.fileSystem;
+    EXPECT_EQ(run.err, "") << c.fileSystem;
+  }
+}
+
+TEST(DeliveryTest, EndingSignalDuringTheWriteTakesEffectOnceTheReportIsWhole) {
+  const std::vector<std::string> args = ManyDescriptions(4000);
+  const std::string report = ReportOf(args);
+  // Longer than the new report, so that a report cut short or left uncut shows.
+  const std::string previous(report.size() + 65536, 'o');
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    const TempDir dir;
+    const std::string target = dir.Write("report.html", previous);
+    // Every write waits 200 ms before it starts, the report's among them: the signal is sent 50 ms
+    // after the program has taken the file's lock, which is within that wait. (The sanitizers'
+    // leak checker cannot work under a tracer, and is left out.)
+    std::vector<std::string> words = {"-o",
+                                      "/dev/null",
+                                      "-E",
+                                      "ASAN_OPTIONS=detect_leaks=0",
+                                      "-e",
+                                      "trace=write",
+                                      "-e",
+                                      "inject=write:delay_enter=200000",
+                                      TarnwickExecutable()};
+    words.insert(words.end(), args.begin(), args.end());
+    words.insert(words.end(), {"--out", target});
+    RunOptions options;
+    options.executable = "/usr/bin/strace";
+    options.whileRunning = [&](pid_t tracer) {
+      const int probe = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+      const bool locked = WaitFor([&] {
+        if (::flock(probe, LOCK_EX | LOCK_NB) != 0) return true;
+        ::flock(probe, LOCK_UN);
+        return false;
+      });
+      ::close(probe);
+      EXPECT_TRUE(locked) << signal;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      // The program is the tracer's only child.
+      std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) +
+                             "/children");
+      pid_t program = 0;
+      children >> program;
+      EXPECT_GT(program, 0) << signal;
+      if (locked && program > 0) ::kill(program, signal);
+    };
+    const RunResult run = RunTarnwick(words, options);
+    EXPECT_EQ(run.exitStatus, 128 + signal) << signal;
+    EXPECT_TRUE(ReadFile(target) == report) << signal;
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"}) << signal;
+  }
+}
+
+TEST(DeliveryTest, RunWaitsForTheLockOfAnotherWriter) {
+  const TempDir dir;
+  const std::string target = dir.Write("report.html", "another writer's report\n");
+  const int holder = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  RunOptions options;
+  options.whileRunning = [&](pid_t) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(ReadFile(target), "another writer's report\n");
+    ::close(holder);
+  };
+  const RunResult run = RunTarnwick({"--out", target}, options);
+  EXPECT_EQ(run.out, Banner());
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(ReadFile(target), kEmptyReport);
+}
+
+TEST(DeliveryTest, TwoRunsOnOneTargetLeaveOneWholeReport) {
+  const TempDir dir;
+  const std::string target = dir / "report.html";
+  const std::vector<std::string> longer = ManyDescriptions(200);
+  const std::string longReport = ReportOf(longer);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::string> longArgs = longer;
+    longArgs.insert(longArgs.end(), {"--out", target});
+    std::thread other([&] { EXPECT_EQ(RunTarnwick(longArgs).exitStatus, 0); });
+    EXPECT_EQ(RunTarnwick({"--out", target}).exitStatus, 0);
+    other.join();
+    const std::string content = ReadFile(target);
+    EXPECT_TRUE(content == kEmptyReport || content == longReport) << round;
+  }
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"});
+}
+
+// The sanitizers' runtime takes memory of its own, more than these limits leave.
+#ifndef TARNWICK_SANITIZED
+TEST(DeliveryTest, RunningOutOfMemoryNeverAbortsTheRun) {
+  const std::vector<std::string> descriptions = ManyDescriptions(2000);
+  const std::string report = ReportOf(descriptions);
+  const TempDir dir;
+  const std::string target = dir / "report.html";
+  std::vector<std::string> args = descriptions;
+  args.insert(args.end(), {"--out", target});
+  const auto runUnder = [&](rlim_t limit) {
+    dir.Write("report.html", "previous report\n");
+    RunOptions options;
+    options.limits = {{RLIMIT_AS, limit}};
+    return RunTarnwick(args, options);
+  };
+  constexpr rlim_t kKibibyte = 1024;
+  constexpr rlim_t kMebibyte = 1024 * kKibibyte;
+  // Below the lowest limit the program does not start: the system's loader gives up (127). Found
+  // to 64 KiB by halving.
+  rlim_t notStarting = 0;
+  rlim_t lowest = 40 * kMebibyte;
+  ASSERT_NE(runUnder(lowest).exitStatus, 127);
+  while (lowest - notStarting > 64 * kKibibyte) {
+    const rlim_t middle = notStarting + (lowest - notStarting) / 2;
+    (runUnder(middle).exitStatus == 127 ? notStarting : lowest) = middle;
+  }
+  // Closely where memory runs out on the way, then in steps of a mebibyte.
+  for (rlim_t limit = lowest; limit <= 40 * kMebibyte;
+       limit += limit < lowest + 4 * kMebibyte ? 256 * kKibibyte : kMebibyte) {
+    const RunResult run = runUnder(limit);
+    const std::string content = ReadFile(target);
+    EXPECT_EQ(run.err, "") << limit;
+    // Done; out of memory; out of memory while the command line was read (the usage text).
+    EXPECT_TRUE(run.exitStatus == 0 || run.exitStatus == 1 || run.exitStatus == 255)
+        << limit << ": " << run.exitStatus;
+    if (run.exitStatus == 1) {
+      EXPECT_EQ(run.out.substr(run.out.size() - 15), "Out of memory!\n") << limit;
+    }
+    EXPECT_TRUE(content == (run.exitStatus == 0 ? report : "previous report\n")) << limit;
+  }
+}
+#endif
+
+TEST(DeliveryTest, ClosedStandardOutputStillGetsTheReportWrittenWhole) {
+  const TempDir dir;
+  RunOptions options;
+  options.stdoutClosed = true;
+  const RunResult run = RunTarnwick({"--hbn", "label", "--out", dir / "report.html"}, options);
+  EXPECT_EQ(ReadFile(dir / "report.html"), ReportOf({"--hbn", "label"}));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exitStatus, 1);
 }
 
 }  // namespace

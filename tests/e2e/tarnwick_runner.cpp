@@ -1,6 +1,7 @@
 #include "tarnwick_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,7 +81,9 @@ RunResult RunTarnwick(const std::vector<std::string>& args, const RunOptions& op
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     Redirect(0, "/dev/null", O_RDONLY);
-    if (options.stdoutFd >= 0) {
+    if (options.stdoutClosed) {
+      ::close(1);
+    } else if (options.stdoutFd >= 0) {
       if (::dup2(options.stdoutFd, 1) < 0) ::_exit(127);
     } else {
       Redirect(1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
@@ -93,13 +96,20 @@ RunResult RunTarnwick(const std::vector<std::string>& args, const RunOptions& op
       const rlimit limit = {value, value};
       if (::setrlimit(resource, &limit) != 0) ::_exit(127);
     }
+    if (options.user && (::setgroups(0, nullptr) != 0 || ::setgid(options.user->gid) != 0 ||
+                         ::setuid(options.user->uid) != 0)) {
+      ::_exit(127);
+    }
     ::execv(executable.c_str(), argv.data());
     ::_exit(127);
   }
 
+  if (options.whileRunning) options.whileRunning(pid);
   RunResult result;
   result.exitStatus = WaitWithTimeout(pid);
-  if (options.stdoutPath.empty() && options.stdoutFd < 0) result.out = ReadFile(outPath);
+  if (options.stdoutPath.empty() && options.stdoutFd < 0 && !options.stdoutClosed) {
+    result.out = ReadFile(outPath);
+  }
   result.err = ReadFile(errPath);
   return result;
 }

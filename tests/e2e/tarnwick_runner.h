@@ -1,7 +1,10 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,11 +33,22 @@ struct RunOptions {
   // A descriptor of the test's own to hand to the program as its standard output (the write end
   // of a pipe, say); -1: stdoutPath decides.
   int stdoutFd = -1;
+  // Starts the program with its standard output closed.
+  bool stdoutClosed = false;
   // The directory the program starts in; empty: the test's own. It may be deeper than a path can
   // name: the program gets there one directory at a time.
   std::string workingDirectory;
   // Resource limits (RLIMIT_STACK, RLIMIT_FSIZE, RLIMIT_AS, ...) set for the program alone.
   std::vector<std::pair<int, rlim_t>> limits;
+  // The user and group the program runs as, without supplementary groups: an ordinary user where
+  // the tests run as root. Unset: the test's own.
+  struct User {
+    uid_t uid;
+    gid_t gid;
+  };
+  std::optional<User> user;
+  // Called with the program's process id while it runs, before it is waited for.
+  std::function<void(pid_t)> whileRunning;
 };
 
 // Starts the program with `args` as a user would, standard input closed to /dev/null, and waits

@@ -154,6 +154,58 @@ run Tarnwick.exe --hpn missing.hex --swnr missing_cfg.h
 check "--hpn and --swnr of 300 characters are taken as missing" "$(as_lf "$work/stdout")" \
   "$beyond_limit"
 
+# Delivery: the report is written into the file named, as a plain fopen(name, "w") would write
+# it; a device may be input and output at once; a read-only file is refused. The viewer is a
+# small Windows program built here that holds a file open as fopen(name, "r") opens it (shared for
+# reading and writing) until told to let go. Holding Ctrl-C is not tested: wine-run gives the
+# program no console that an event could be sent to.
+cat >"$work/viewer.c" <<'VIEWER'
+#include <stdio.h>
+#include <windows.h>
+/* viewer FILE READY RELEASE: opens FILE for reading, creates READY, waits for RELEASE (60 s at
+   most) and closes FILE. */
+int main(int argc, char** argv) {
+  if (argc != 4) return 2;
+  FILE* file = fopen(argv[1], "r");
+  if (file == NULL) return 1;
+  FILE* ready = fopen(argv[2], "w");
+  if (ready != NULL) fclose(ready);
+  for (int i = 0; i < 600 && GetFileAttributesA(argv[3]) == INVALID_FILE_ATTRIBUTES; ++i) {
+    Sleep(100);
+  }
+  fclose(file);
+  return 0;
+}
+VIEWER
+x86_64-w64-mingw32-gcc-posix -O2 -o "$work/viewer.exe" "$work/viewer.c"
+printf 'previous report\r\n' >"$work/viewed.html"
+timeout --kill-after=10 120 "$repo/cmake/wine-run" "$work/viewer.exe" "$work/viewed.html" \
+  "$work/viewer-ready" "$work/viewer-release" &
+viewer=$!
+for _ in $(seq 600); do
+  [[ -e "$work/viewer-ready" ]] && break
+  sleep 0.1
+done
+check "viewer holds the report open" yes "$([[ -e "$work/viewer-ready" ]] && echo yes || echo no)"
+run Tarnwick.exe "${example[@]}" --out "$work/viewed.html"
+touch "$work/viewer-release"
+wait "$viewer" || true
+check "--out held open by a viewer: exit status" 0 "$status"
+check "--out held open by a viewer: report" "${report}x" "$(as_lf "$work/viewed.html")"
+
+run Tarnwick.exe --hpn NUL --out NUL
+check "--hpn NUL --out NUL: exit status" 0 "$status"
+check "--hpn NUL --out NUL" "${banner}x" "$(as_lf "$work/stdout")"
+
+printf 'previous report\r\n' >"$work/read-only.html"
+chmod a-w "$work/read-only.html"
+run Tarnwick.exe "${example[@]}" --out "$work/read-only.html"
+check "read-only --out: exit status" 1 "$status"
+check "read-only --out" "${banner}${size_lines}Could not open output file!
+x" "$(as_lf "$work/stdout")"
+check "read-only --out: file" "previous report
+x" "$(as_lf "$work/read-only.html")"
+
 if ((failures > 0)); then
   echo "tests/windows/e2e.sh: $failures checks failed" >&2
   exit 1

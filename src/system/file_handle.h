@@ -1,0 +1,43 @@
+#pragma once
+
+#include <windows.h>
+
+namespace tarnwick::system {
+
+// An open Windows handle that this object owns: closed when the object goes away, whatever way
+// out a function takes. Move-only, so that exactly one owner closes it. The Windows side of
+// FileDescriptor.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  // Takes ownership of `handle`; INVALID_HANDLE_VALUE owns nothing.
+  explicit FileHandle(HANDLE handle) : handle(handle) {}
+  ~FileHandle() { Close(); }
+  FileHandle(FileHandle&& other) noexcept : handle(other.Release()) {}
+  FileHandle& operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+      Close();
+      handle = other.Release();
+    }
+    return *this;
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+
+  bool IsOpen() const { return handle != INVALID_HANDLE_VALUE; }
+  HANDLE Get() const { return handle; }
+  // Gives up ownership and returns the handle, which the caller must close.
+  HANDLE Release() {
+    const HANDLE released = handle;
+    handle = INVALID_HANDLE_VALUE;
+    return released;
+  }
+  // Closes the handle now; false when closing failed (the last writes may not have reached the
+  // file).
+  bool Close() { return !IsOpen() || ::CloseHandle(Release()) != 0; }
+
+ private:
+  HANDLE handle = INVALID_HANDLE_VALUE;
+};
+
+}  // namespace tarnwick::system

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace tarnwick::system {
+
+// True when `first` and `second` both name one existing regular file (the same device and inode;
+// on Windows the same volume and file index), whatever names, symbolic links or hard links lead
+// to it. A directory or a device named twice is not: writing to it cannot harm the other name.
+bool IsSameRegularFile(const std::string& first, const std::string& second);
+
+// The system's handle of an open file: a descriptor on Linux, a HANDLE on Windows.
+#ifdef _WIN32
+using OpenFile = void*;
+#else
+using OpenFile = int;
+#endif
+
+// True when the open file `file` is the file that `path` names, of whatever kind.
+bool IsFileOf(OpenFile file, const std::string& path);
+
+}  // namespace tarnwick::system
