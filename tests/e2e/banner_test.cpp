@@ -207,12 +207,8 @@ TEST(BannerTest, NamesAndLinksDecideAtAPathLongerThan260Characters) {
 // Starts `started` (relative to the directory) inside `directory` with an empty /proc, as in a
 // minimal chroot or a sandbox: an empty tmpfs mounted over it in a mount namespace of its own.
 RunResult StartWithoutProc(const NestedDirectory& directory, const std::string& started) {
-  RunOptions options;
-  options.executable = "/usr/bin/unshare";
-  return RunTarnwick(
-      {"-m", "sh", "-e", "-c", "mount -t tmpfs tarnwick-test /proc; cd \"$1\"; exec \"./$2\"", "sh",
-       directory.path, started},
-      options);
+  return RunInMountNamespace("mount_here -t tmpfs tarnwick-test /proc; cd \"$1\"; \"./$2\"",
+                             {directory.path, started});
 }
 
 TEST(BannerTest, NamesAndLinksDecideWithoutProc) {

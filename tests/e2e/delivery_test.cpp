@@ -73,19 +73,6 @@ std::string CopyProgramInto(const TempDir& directory) {
   return program;
 }
 
-// Runs `script` with sh in a mount namespace of its own, so that what it mounts is seen by it and
-// its children only and goes away with them; $1 is `directory`, the rest of the arguments the
-// program and `args`.
-RunResult RunInMountNamespace(const std::string& script, const std::string& directory,
-                              const std::vector<std::string>& args) {
-  std::vector<std::string> words = {"-m",   "sh", "-e",      "-c",
-                                    script, "sh", directory, TarnwickExecutable()};
-  words.insert(words.end(), args.begin(), args.end());
-  RunOptions options;
-  options.executable = "/usr/bin/unshare";
-  return RunTarnwick(words, options);
-}
-
 // Waits, at most 10 seconds, until `condition` holds.
 template <typename Condition>
 bool WaitFor(const Condition& condition) {
@@ -372,9 +359,9 @@ TEST(DeliveryTest, ReportOnAFileThatIsAMountOfItsOwnIsDelivered) {
   dir.Write("report.html", "");
   // As a container volume: the file is mounted over another name, which no rename may replace.
   const RunResult mounted = RunInMountNamespace(
-      "d=$1; shift; mount --bind \"$d/volume.html\" \"$d/report.html\"; exec \"$@\" --out "
+      "d=$1; shift; mount_here --bind \"$d/volume.html\" \"$d/report.html\"; \"$@\" --out "
       "\"$d/report.html\"",
-      dir.path(), {});
+      {dir.path(), TarnwickExecutable()});
   EXPECT_EQ(mounted.out, Banner());
   EXPECT_EQ(mounted.err, "");
   EXPECT_EQ(mounted.exitStatus, 0);
@@ -397,16 +384,17 @@ TEST(DeliveryTest, ReportThatDoesNotFitLeavesTheTargetAsItWas) {
     std::string listing;
   };
   for (const Case& c : std::vector<Case>{
-           {"tmpfs", "mount -t tmpfs -o size=512k tarnwick-test \"$d\"\n", "report.html\n"},
+           {"tmpfs", "mount_here -t tmpfs -o size=512k tarnwick-test \"$d\"\n", "report.html\n"},
            {"ext4",
             "truncate -s 2M \"$d.img\"; mkfs.ext4 -q -F \"$d.img\"\n"
-            "mount -o loop \"$d.img\" \"$d\"\n",
+            "mount_here -o loop \"$d.img\" \"$d\"\n",
             "lost+found\nreport.html\n"},
        }) {
     const TempDir dir;
     std::filesystem::create_directory(dir / "small");
-    const RunResult run =
-        RunInMountNamespace("d=$1/small; shift\n" + c.mount + tryBoth, dir.path(), args);
+    std::vector<std::string> words = {dir.path(), TarnwickExecutable()};
+    words.insert(words.end(), args.begin(), args.end());
+    const RunResult run = RunInMountNamespace("d=$1/small; shift\n" + c.mount + tryBoth, words);
     const std::string failure = Banner() + "Could not write output file!\nstatus 1\n";
     EXPECT_EQ(run.out, failure + failure + c.listing + "16\nprevious report\n") << c.fileSystem;
     EXPECT_EQ(run.err, "") << c.fileSystem;

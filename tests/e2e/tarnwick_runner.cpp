@@ -59,6 +59,20 @@ int WaitWithTimeout(pid_t pid) {
 
 std::string TarnwickExecutable() { return TARNWICK_EXECUTABLE; }
 
+RunResult RunInMountNamespace(const std::string& script, const std::vector<std::string>& args) {
+  static const std::string kPrelude = R"(mount --make-rprivate / 2>/dev/null || true
+mounted=
+trap 'for m in $mounted; do umount "$m"; done' EXIT
+mount_here() { mount "$@"; eval "mounted=\"\${$#} \$mounted\""; }
+)";
+  std::vector<std::string> words = {"-m", "--propagation",   "unchanged", "sh", "-e",
+                                    "-c", kPrelude + script, "sh"};
+  words.insert(words.end(), args.begin(), args.end());
+  RunOptions options;
+  options.executable = "/usr/bin/unshare";
+  return RunTarnwick(words, options);
+}
+
 std::string Banner() {
   return std::string(kFileDescription) + " Version " + kProductVersion + " from " + kBuildDate +
          "\n" + kLegalNotice + "\n";

@@ -55,6 +55,12 @@ struct RunOptions {
 // for it (at most 20 seconds, so that a hang fails the test instead of stalling the suite).
 RunResult RunTarnwick(const std::vector<std::string>& args, const RunOptions& options = {});
 
+// Runs `script` with `sh -e` in a mount namespace of its own, "$@" being `args`; the script mounts
+// with `mount_here` (mount's own arguments), which unmounts again when the script ends. Where the
+// root is no mount point of its own (a chroot), the namespace cannot be made private and a mount
+// would also be seen outside: that is why every mount is undone.
+RunResult RunInMountNamespace(const std::string& script, const std::vector<std::string>& args);
+
 // The built Tarnwick executable.
 std::string TarnwickExecutable();
 
