@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "system/classic_space.h"
+
 namespace tarnwick {
 namespace {
-
-// White space as the classic locale knows it: the blank, and tab, line feed, vertical tab, form
-// feed and carriage return, which are the consecutive codes 9 to 13. Bytes beyond ASCII, 0x85 and
-// 0xA0 among them, are not white space, whatever they might mean in some character set.
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -37,11 +34,11 @@ class WordReader {
   // grammar accepts.
   std::string_view Next() {
     if (!first) {
-      while (position < text.size() && IsSpace(text[position])) ++position;
+      while (position < text.size() && system::IsClassicSpace(text[position])) ++position;
     }
     first = false;
     const std::size_t begin = position;
-    while (position < text.size() && !IsSpace(text[position])) ++position;
+    while (position < text.size() && !system::IsClassicSpace(text[position])) ++position;
     return text.substr(begin, position - begin);
   }
 

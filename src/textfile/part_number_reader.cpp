@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "system/classic_space.h"
 #include "textfile/line_reader.h"
 
 namespace tarnwick {
@@ -17,9 +18,6 @@ constexpr std::size_t kShortestDefinition = kDirective.size() + kMacroName.size(
 // Characters that a line is read without, wherever they stand.
 bool IsIgnored(char c) { return c == '#' || c == '"'; }
 
-// White space of the classic locale.
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Walks a line as the definition is matched against it: as if every ignored character were not
@@ -31,7 +29,7 @@ class LineCursor {
       : position(line.data()), end(line.data() + line.size()) {}
 
   // Takes white space; true when there was at least one character of it.
-  bool TakeSpace() { return TakeWhile(IsSpace); }
+  bool TakeSpace() { return TakeWhile(system::IsClassicSpace); }
 
   // Takes `word`, character by character.
   bool TakeWord(std::string_view word) {
