@@ -24,11 +24,6 @@ namespace {
 
 const std::string kText = "<html>\nthe new report\n";
 
-mode_t ModeOf(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
 ino_t InodeOf(const std::string& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
@@ -58,14 +53,7 @@ bool AsOrdinaryUser(const Attempt& attempt) {
 class OutputFileTest : public testing::Test {
  protected:
   // Names in the test's directory, sorted: a temporary file left behind shows here.
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Entries() const { return test::Entries(dir.path()); }
 
   test::TempDir dir;
 };
@@ -84,7 +72,7 @@ TEST_F(OutputFileTest, NewFileGetsTheModeThatAPlainCreateGives) {
     ::umask(previous);
     EXPECT_EQ(result, WriteResult::written);
     EXPECT_EQ(test::ReadFile(path), kText);
-    EXPECT_EQ(ModeOf(path), 0666 & ~mask) << mask;
+    EXPECT_EQ(test::ModeOf(path), 0666 & ~mask) << mask;
     EXPECT_EQ(Entries(), std::vector<std::string>{"report.html"});
     std::filesystem::remove(path);
   }
@@ -108,7 +96,7 @@ TEST_F(OutputFileTest, ExistingFileIsOverwrittenInPlace) {
     EXPECT_EQ(test::ReadFile(path), kText);
     EXPECT_EQ(test::ReadFile(dir / "hard"), kText) << "every name shows the new report";
     EXPECT_EQ(InodeOf(path), inode);
-    EXPECT_EQ(ModeOf(path), c.mode);
+    EXPECT_EQ(test::ModeOf(path), c.mode);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"hard", "report.html"}));
     std::filesystem::remove(dir / "hard");
   }

@@ -19,14 +19,7 @@ const std::string kTextOnDisk = "<html>\r\nthe new report\r\n";
 class OutputFileTest : public testing::Test {
  protected:
   // Names in the test's directory, sorted: a temporary file left behind shows here.
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Entries() const { return test::Entries(dir.path()); }
 
   test::TempDir dir;
 };

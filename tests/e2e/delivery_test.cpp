@@ -23,20 +23,8 @@
 namespace tarnwick::e2e {
 namespace {
 
-// Names in `directory`, sorted: a temporary file left behind shows here.
-std::vector<std::string> Entries(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-mode_t ModeOf(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
+using test::Entries;
+using test::ModeOf;
 
 // Status of `path`; all zero when it cannot be had.
 struct stat StatusOf(const std::string& path) {
