@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "all_lines.h"
+#include "system/write_all.h"
 #include "temp_dir.h"
 #include "textfile/line_reader.h"
 #include "textfile/part_number_reader.h"
@@ -23,9 +24,9 @@
 namespace tarnwick {
 namespace {
 
+using system::WriteAll;
 using test::AllLines;
 using test::Lines;
-using test::WriteAll;
 
 std::size_t OpenFileCount() {
   const std::filesystem::directory_iterator fds("/proc/self/fd");

@@ -9,7 +9,6 @@
 #endif
 
 #include <algorithm>
-#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -74,16 +73,6 @@ std::vector<std::string> Entries(const std::string& directory) {
 unsigned ModeOf(const std::string& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
-bool WriteAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t written = ::write(fd, content.data(), content.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    content.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 #endif
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tarnwick::test {
@@ -34,9 +33,6 @@ std::vector<std::string> Entries(const std::string& directory);
 #ifndef _WIN32
 // The permission bits of `path` (0 when it cannot be had).
 unsigned ModeOf(const std::string& path);
-
-// Writes all of `content` to the descriptor `fd`, however many writes it takes; false on an error.
-bool WriteAll(int fd, std::string_view content);
 #endif
 
 }  // namespace tarnwick::test
