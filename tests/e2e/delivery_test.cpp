@@ -55,7 +55,7 @@ constexpr uid_t kUser = 1500;
 // Copies the built program into `directory` as Tarnwick, executable by anyone: the build tree may
 // lie where an ordinary user cannot reach it (under /root, say).
 std::string CopyProgramInto(const TempDir& directory) {
-  const std::string program = directory / "Tarnwick";
+  std::string program = directory / "Tarnwick";
   std::filesystem::copy_file(TarnwickExecutable(), program);
   ::chmod(program.c_str(), 0755);
   return program;
