@@ -13,7 +13,8 @@ namespace tarnwick {
 
 namespace {
 
-int RunWithMemory(int argc, const char* const argv[]) {
+// The whole run after the banner: the command line, the report gathered, the report delivered.
+int ParseGatherAndDeliver(int argc, const char* const argv[]) {
   const std::optional<Options> options = ParseCommandLine(argc, argv);
   if (!options) {
     std::cout << "Error: Wrong Arguments " << std::endl;
@@ -36,7 +37,7 @@ int RunWithMemory(int argc, const char* const argv[]) {
 
 int RunProgram(int argc, const char* const argv[]) {
   try {
-    return RunWithMemory(argc, argv);
+    return ParseGatherAndDeliver(argc, argv);
   } catch (const std::bad_alloc&) {
     // Nothing was delivered: the report is written only once it is whole in memory, and its file
     // is left as it was when it cannot be.
