@@ -1,7 +1,6 @@
 #include "app/output_file.h"
 
 #include <fcntl.h>
-#include <sys/auxv.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 
 #include "system/file_descriptor.h"
 #include "system/follow_links.h"
+#include "system/running_program.h"
 #include "system/same_file.h"
 #include "system/write_all.h"
 
@@ -64,12 +64,9 @@ OpenedFile OpenForWriting(const std::string& name) {
 // Whether the open file is this program's own executable, which the run must never overwrite:
 // not every kernel refuses to open a running program for writing.
 bool IsRunningProgram(int fd) {
-  if (system::IsFileOf(fd, "/proc/self/exe")) return true;
-  // Without /proc, the path the program was started with still names it. The auxiliary vector
-  // hands every value over as an integer, addresses too.
-  // NOLINTNEXTLINE(performance-no-int-to-ptr)
-  const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
-  return started != nullptr && system::IsFileOf(fd, started);
+  // Without /proc, the path the program was started with still names it.
+  return system::IsFileOf(fd, system::kRunningProgramLink) ||
+         system::IsFileOf(fd, system::StartedPath());
 }
 
 // Takes the exclusive lock that runs writing one file take turns with, waiting for it at most

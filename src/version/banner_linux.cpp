@@ -1,7 +1,6 @@
 #include "version/banner_linux.h"
 
 #include <strings.h>
-#include <sys/auxv.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <system_error>
 
 #include "system/follow_links.h"
+#include "system/running_program.h"
 #include "system/same_file.h"
 #include "version/banner.h"
 #include "version/version_strings.h"
@@ -17,15 +17,12 @@
 namespace tarnwick {
 namespace {
 
-// The kernel's link to the running executable's file.
-constexpr char kSelfLink[] = "/proc/self/exe";
-
 // Whether `path` may name the running executable's file: it does when /proc says so, and it
 // is taken to where nothing can tell (no /proc).
 bool MayBeRunningFile(const std::string& path) {
   struct stat running {};
-  if (::stat(kSelfLink, &running) != 0) return true;
-  return system::IsSameRegularFile(path, kSelfLink);
+  if (::stat(system::kRunningProgramLink, &running) != 0) return true;
+  return system::IsSameRegularFile(path, system::kRunningProgramLink);
 }
 
 // The name of the file that `path` reaches through its symbolic links; empty when that file is
@@ -40,16 +37,15 @@ std::string ReachedFileName(const std::string& path) {
 // found.
 std::string ExecutableFileName() {
   std::error_code unreadable;
-  const std::filesystem::path executable = std::filesystem::read_symlink(kSelfLink, unreadable);
+  const std::filesystem::path executable =
+      std::filesystem::read_symlink(system::kRunningProgramLink, unreadable);
   if (!unreadable) {
     return executable.filename().string();
   }
   // The kernel cannot spell out a path longer than a path may be, and without /proc there is no
-  // link at all. The path the process was started with is still short, and the working directory
-  // it may be relative to has not changed since the start. The auxiliary vector hands every value
-  // over as an integer, addresses too. NOLINTNEXTLINE(performance-no-int-to-ptr)
-  const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
-  return started != nullptr ? ReachedFileName(started) : std::string();
+  // link at all; the path the program was started with is still short.
+  const std::string started = system::StartedPath();
+  return started.empty() ? std::string() : ReachedFileName(started);
 }
 
 }  // namespace
