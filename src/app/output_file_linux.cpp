@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/lock_wait.h"
 #include "system/file_descriptor.h"
 #include "system/follow_links.h"
 #include "system/running_program.h"
@@ -26,10 +27,6 @@ using system::FileDescriptor;
 // The permission bits a plain create asks for; the umask (or a folder's default ACL) takes its
 // share off.
 constexpr mode_t kCreateMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
-
-// How long a run waits for another run writing the same file, and how often it looks again.
-constexpr auto kLockTimeout = std::chrono::seconds(10);
-constexpr auto kLockRetryInterval = std::chrono::milliseconds(10);
 
 // Flags of every open here: not as the controlling terminal, not into programs started later.
 constexpr int kOpenFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <thread>
 
+#include "app/lock_wait.h"
 #include "system/file_handle.h"
 #include "system/same_file.h"
 
@@ -18,10 +19,6 @@ using system::FileHandle;
 
 // Bytes handed to the system per write while line endings are widened.
 constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
-
-// How long a run waits for another run writing the same file, and how often it looks again.
-constexpr auto kLockTimeout = std::chrono::seconds(10);
-constexpr auto kLockRetryInterval = std::chrono::milliseconds(10);
 
 // The exit status of a program that Ctrl-C or Ctrl-Break ended (STATUS_CONTROL_C_EXIT).
 constexpr UINT kEndedByControlEvent = 0xC000013A;
