@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,24 +38,6 @@ TEST(ReportTest, ExampleReportGoesToTheOutputFile) {
 TEST(ReportTest, ExampleReportGoesToStandardOutputAfterTheSizeLines) {
   const RunResult run = RunTarnwick(ExampleArguments());
   EXPECT_EQ(run.out, Banner() + kSizeLines + kExampleReport);
-  EXPECT_EQ(run.exitStatus, 0);
-}
-
-// The run of examples/ that the README shows, the browser test renders and the Windows program
-// is compared with.
-TEST(ReportTest, ExamplesRunGivesTheExpectedReport) {
-  const std::string examples = std::string(TARNWICK_SOURCE_DIR) + "/examples";
-  std::vector<std::string> args;
-  std::istringstream argumentLines(ReadFile(examples + "/app_v2.args"));
-  for (std::string line; std::getline(argumentLines, line);) args.push_back(line);
-  const TempDir dir;
-  args.push_back("--out=" + dir / "report.html");
-  RunOptions options;
-  options.workingDirectory = examples;
-  const RunResult run = RunTarnwick(args, options);
-  EXPECT_EQ(run.out, Banner() + "Tarnwick: hexfile_in_length\n  app_v2.hex: 2888 byte\n");
-  EXPECT_EQ(ReadFile(dir / "report.html"),
-            ReadFile(std::string(TARNWICK_FIXTURES) + "/app_v2_report.html"));
   EXPECT_EQ(run.exitStatus, 0);
 }
 

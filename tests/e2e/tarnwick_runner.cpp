@@ -40,8 +40,8 @@ std::vector<std::string> DirectorySteps(const std::string& directory) {
   return steps;
 }
 
-int WaitWithTimeout(pid_t pid) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+int WaitWithTimeout(pid_t pid, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
   while (::waitpid(pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
@@ -57,7 +57,28 @@ int WaitWithTimeout(pid_t pid) {
 
 }  // namespace
 
-std::string TarnwickExecutable() { return TARNWICK_EXECUTABLE; }
+std::string TarnwickExecutable() {
+  const char* const program = std::getenv("TARNWICK_PROGRAM");
+  if (program == nullptr || *program == '\0') {
+    throw std::runtime_error("TARNWICK_PROGRAM names no program: run the tests through CTest");
+  }
+  return program;
+}
+
+const char* PlatformName(Platform platform) {
+  return platform == Platform::kWindows ? "Windows" : "Linux";
+}
+
+std::string WithLineEnds(Platform platform, const std::string& text) {
+  if (platform == Platform::kLinux) return text;
+  std::string ended;
+  ended.reserve(text.size() + text.size() / 16);
+  for (const char c : text) {
+    if (c == '\n') ended += '\r';
+    ended += c;
+  }
+  return ended;
+}
 
 RunResult RunInMountNamespace(const std::string& script, const std::vector<std::string>& args) {
   static const std::string kPrelude = R"(mount --make-rprivate / 2>/dev/null || true
@@ -85,8 +106,13 @@ RunResult RunTarnwick(const std::vector<std::string>& args, const RunOptions& op
   const std::string executable =
       options.executable.empty() ? TarnwickExecutable() : options.executable;
 
+  // A Windows program is the first argument of wine-run.
+  const bool underWine = options.platform == Platform::kWindows;
+  static const std::string kWineRun = std::string(TARNWICK_SOURCE_DIR) + "/cmake/wine-run";
+  const std::string& started = underWine ? kWineRun : executable;
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(executable.c_str()));
+  argv.push_back(const_cast<char*>(started.c_str()));
+  if (underWine) argv.push_back(const_cast<char*>(executable.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   const std::vector<std::string> steps = DirectorySteps(options.workingDirectory);
@@ -114,13 +140,13 @@ RunResult RunTarnwick(const std::vector<std::string>& args, const RunOptions& op
                          ::setuid(options.user->uid) != 0)) {
       ::_exit(127);
     }
-    ::execv(executable.c_str(), argv.data());
+    ::execv(started.c_str(), argv.data());
     ::_exit(127);
   }
 
   if (options.whileRunning) options.whileRunning(pid);
   RunResult result;
-  result.exitStatus = WaitWithTimeout(pid);
+  result.exitStatus = WaitWithTimeout(pid, std::chrono::seconds(underWine ? 120 : 20));
   if (options.stdoutPath.empty() && options.stdoutFd < 0 && !options.stdoutClosed) {
     result.out = ReadFile(outPath);
   }

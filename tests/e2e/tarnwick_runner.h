@@ -24,10 +24,23 @@ struct RunResult {
   int exitStatus = -1;
 };
 
+// The system a program of the build runs on: Linux directly, Windows under wine.
+enum class Platform { kLinux, kWindows };
+
+// "Linux" or "Windows": the instantiation name of a table's rows for that platform, by which CTest
+// picks the rows that the program under test runs.
+const char* PlatformName(Platform platform);
+
+// `text` with its lines ended as a console program of `platform` ends them: LF, or CR LF.
+std::string WithLineEnds(Platform platform, const std::string& text);
+
 struct RunOptions {
-  // The program to start; the built Tarnwick unless a test wants a copy or link under another
-  // name.
+  // The program to start; the program under test unless a test wants a copy or link under
+  // another name.
   std::string executable;
+  // Where the program runs: a Windows program starts under wine (cmake/wine-run), which needs
+  // more time to start.
+  Platform platform = Platform::kLinux;
   // Where standard output goes; empty: captured into RunResult::out.
   std::string stdoutPath;
   // A descriptor of the test's own to hand to the program as its standard output (the write end
@@ -52,7 +65,8 @@ struct RunOptions {
 };
 
 // Starts the program with `args` as a user would, standard input closed to /dev/null, and waits
-// for it (at most 20 seconds, so that a hang fails the test instead of stalling the suite).
+// for it (at most 20 seconds, 120 under wine, so that a hang fails the test instead of stalling
+// the suite).
 RunResult RunTarnwick(const std::vector<std::string>& args, const RunOptions& options = {});
 
 // Runs `script` with `sh -e` in a mount namespace of its own, "$@" being `args`; the script mounts
@@ -61,11 +75,27 @@ RunResult RunTarnwick(const std::vector<std::string>& args, const RunOptions& op
 // would also be seen outside: that is why every mount is undone.
 RunResult RunInMountNamespace(const std::string& script, const std::vector<std::string>& args);
 
-// The built Tarnwick executable.
+// The program under test: the one CTest names in TARNWICK_PROGRAM (the Linux build's Tarnwick,
+// or Tarnwick.exe of the Windows build for the Windows rows).
 std::string TarnwickExecutable();
 
 // Lines that every run prints first.
 std::string Banner();
+
+// The usage text that --help=1 prints after the banner, and a rejected command line after its
+// error line.
+inline const std::string kUsage =
+    "\n"
+    "Usage: Tarnwick\n"
+    "  --help\n"
+    "  --hbn[hexfile_basename]=myHexFileBaseName\n"
+    "  --hfn[hexfile_fullname]=myHexFileFullName\n"
+    "  --hpn[hexfile_pathname]=myHexFilePathName\n"
+    "  --swnr[software_part_number]=mySoftwarePartNumberFile\n"
+    "  --csd[checksum_description]=\"crc32 at 0x00003214 value 0x12345678 endian LITTLE resolved "
+    "YES\"\n"
+    "  --out[outfile_name]=myOutFileName\n"
+    "\n";
 
 using test::kChecksumsSection;
 using test::kEmptyReport;
