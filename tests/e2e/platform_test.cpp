@@ -37,26 +37,6 @@ std::vector<std::string> ExampleArguments() {
   return args;
 }
 
-// `rows` that hold on `platform`, each with the platform it is run on.
-template <typename Row>
-std::vector<std::pair<Platform, Row>> RowsOn(Platform platform, const std::vector<Row>& rows) {
-  std::vector<std::pair<Platform, Row>> selected;
-  for (const Row& row : rows) {
-    const auto& on = row.platforms;
-    if (std::find(on.begin(), on.end(), platform) != on.end()) selected.emplace_back(platform, row);
-  }
-  return selected;
-}
-
-// A row's test name: its own name.
-template <typename Row>
-std::string RowName(const testing::TestParamInfo<std::pair<Platform, Row>>& info) {
-  return info.param.second.name;
-}
-
-constexpr Platform kLinux = Platform::kLinux;
-constexpr Platform kWindows = Platform::kWindows;
-
 // One run with a fixed command line: what it prints, its exit status and the report file it
 // leaves.
 struct ConsoleRow {

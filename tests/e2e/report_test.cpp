@@ -81,53 +81,65 @@ std::string RunDescriptions(const std::vector<std::string>& descriptions,
   return run.out;
 }
 
-// One row each of the unit tables of number fields and of byte order, to show that the program
-// reads and lists checksums through them.
-TEST(ReportTest, NumberFieldsAreReadInBaseSixteen) {
-  EXPECT_EQ(RunDescriptions({"crc32 at 0 value 0X1a endian BIG resolved NO"}),
-            Banner() + ChecksumReport({UnresolvedBlock("0x0000001A")}));
+// Runs with checksum descriptions alone, and the blocks their report lists. The number fields and
+// byte order take one row each of their unit tables, to show that the program reads and lists
+// checksums through them.
+struct ChecksumRow {
+  const char* name;
+  std::vector<Platform> platforms;
+  std::vector<std::string> descriptions;
+  std::vector<std::string> blocks;
+};
+
+const std::vector<ChecksumRow> kChecksumRows = {
+    {"NumberFieldsAreReadInBaseSixteen",
+     {kLinux, kWindows},
+     {"crc32 at 0 value 0X1a endian BIG resolved NO"},
+     {UnresolvedBlock("0x0000001A")}},
+    {"BytesFollowTheKindsWidthAndTheByteOrder",
+     {kLinux, kWindows},
+     {"cb32 at 0x00003214 value 0x12345678 endian BIG resolved YES"},
+     {ResolvedBlock({{"0x00003214", "0x00000012"},
+                     {"0x00003215", "0x00000034"},
+                     {"0x00003216", "0x00000056"},
+                     {"0x00003217", "0x00000078"}})}},
+    {"UnresolvedBlockShowsTheWholeValueWhateverTheKind",
+     {kLinux, kWindows},
+     {"crc16ccitt at 0x10 value 0x12345678 endian BIG resolved NO"},
+     {UnresolvedBlock("0x12345678")}},
+    {"DescriptionsThatDoNotFitAreDroppedAndTheOthersKeepTheirOrder",
+     {kLinux, kWindows},
+     {"cb16 at 1 value 0xAA endian LITTLE resolved NO",
+      " cb16 at 1 value 0xBB endian LITTLE resolved NO",
+      "cb16 at 1 value 0xCC endian LITTLE resolved NO",
+      "cb16 at 1 value 0xAA endian LITTLE resolved NO"},
+     {UnresolvedBlock("0x000000AA"), UnresolvedBlock("0x000000CC"), UnresolvedBlock("0x000000AA")}},
+    // The grammar is matched against the whole text: any of the classic locale's white space
+    // separates the fields, and nothing may follow the last.
+    {"AnyWhiteSpaceSeparatesTheFields",
+     {kLinux, kWindows},
+     {"crc32   at\t1\t\tvalue 2\nendian \t BIG\r\vresolved\fNO"},
+     {UnresolvedBlock("0x00000002")}},
+    {"NothingMayFollowTheLastField",
+     {kLinux, kWindows},
+     {"crc32 at 1 value 2 endian BIG resolved NO "},
+     {}},
+};
+
+class ChecksumRun : public testing::TestWithParam<std::pair<Platform, ChecksumRow>> {};
+
+TEST_P(ChecksumRun, ListsTheBlocksOfTheDescriptionsThatFit) {
+  const auto& [platform, row] = GetParam();
+  RunOptions options;
+  options.platform = platform;
+  EXPECT_EQ(RunDescriptions(row.descriptions, options),
+            WithLineEnds(platform, Banner() + ChecksumReport(row.blocks)));
 }
 
-TEST(ReportTest, BytesFollowTheKindsWidthAndTheByteOrder) {
-  EXPECT_EQ(RunDescriptions({"cb32 at 0x00003214 value 0x12345678 endian BIG resolved YES"}),
-            Banner() + ChecksumReport({ResolvedBlock({{"0x00003214", "0x00000012"},
-                                                      {"0x00003215", "0x00000034"},
-                                                      {"0x00003216", "0x00000056"},
-                                                      {"0x00003217", "0x00000078"}})}));
-}
-
-TEST(ReportTest, UnresolvedBlockShowsTheWholeValueWhateverTheKind) {
-  EXPECT_EQ(RunDescriptions({"crc16ccitt at 0x10 value 0x12345678 endian BIG resolved NO"}),
-            Banner() + ChecksumReport({UnresolvedBlock("0x12345678")}));
-}
-
-TEST(ReportTest, DescriptionsThatDoNotFitAreDroppedAndTheOthersKeepTheirOrder) {
-  EXPECT_EQ(RunDescriptions({
-                "cb16 at 1 value 0xAA endian LITTLE resolved NO",
-                " cb16 at 1 value 0xBB endian LITTLE resolved NO",
-                "cb16 at 1 value 0xCC endian LITTLE resolved NO",
-                "cb16 at 1 value 0xAA endian LITTLE resolved NO",
-            }),
-            Banner() + ChecksumReport({UnresolvedBlock("0x000000AA"), UnresolvedBlock("0x000000CC"),
-                                       UnresolvedBlock("0x000000AA")}));
-}
-
-TEST(ReportTest, DescriptionGrammarIsMatchedAgainstTheWholeText) {
-  const std::string block = UnresolvedBlock("0x00000002");
-  const struct {
-    std::string description;
-    bool accepted;
-  } cases[] = {
-      {"crc32   at\t1\t\tvalue 2\nendian \t BIG\r\vresolved\fNO", true},
-      {"crc32 at 1 value 2 endian BIG resolved NO ", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(RunDescriptions({c.description}),
-              Banner() + ChecksumReport(c.accepted ? std::vector<std::string>{block}
-                                                   : std::vector<std::string>{}))
-        << c.description;
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Linux, ChecksumRun, testing::ValuesIn(RowsOn(kLinux, kChecksumRows)),
+                         RowName<ChecksumRow>);
+INSTANTIATE_TEST_SUITE_P(Windows, ChecksumRun, testing::ValuesIn(RowsOn(kWindows, kChecksumRows)),
+                         RowName<ChecksumRow>);
 
 // Descriptions of any length parse exactly, with a stack of only 1 MiB: however long a run of
 // white space or a number field, reading it takes no more stack than a short one. One long

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -96,6 +98,30 @@ inline const std::string kUsage =
     "YES\"\n"
     "  --out[outfile_name]=myOutFileName\n"
     "\n";
+
+// A table of rows holds structs with a `name` (the row's test name) and `platforms` (those it
+// holds on). Its test is instantiated twice, as Linux with RowsOn(kLinux, table) and as Windows
+// with RowsOn(kWindows, table), each named by RowName.
+
+// `rows` that hold on `platform`, each with the platform it is run on.
+template <typename Row>
+std::vector<std::pair<Platform, Row>> RowsOn(Platform platform, const std::vector<Row>& rows) {
+  std::vector<std::pair<Platform, Row>> selected;
+  for (const Row& row : rows) {
+    const auto& on = row.platforms;
+    if (std::find(on.begin(), on.end(), platform) != on.end()) selected.emplace_back(platform, row);
+  }
+  return selected;
+}
+
+// A row's test name: its own name.
+template <typename Row>
+std::string RowName(const testing::TestParamInfo<std::pair<Platform, Row>>& info) {
+  return info.param.second.name;
+}
+
+inline constexpr Platform kLinux = Platform::kLinux;
+inline constexpr Platform kWindows = Platform::kWindows;
 
 using test::kChecksumsSection;
 using test::kEmptyReport;
