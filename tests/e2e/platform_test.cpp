@@ -272,19 +272,19 @@ TEST_P(WindowsRun, ReadmeExampleRunsFromTheUnzippedFolder) {
                      readmeWithLf.end());
   EXPECT_EQ(readme, WithLineEnds(platform, readmeWithLf));
 
-  // The example: the line that starts with the program's name, with the lines it continues
-  // with " ^", split into words as cmd.exe splits them (double quotes hold spaces).
-  const std::string start = "\n  Tarnwick.exe ";
-  std::size_t begin = readmeWithLf.find(start);
-  ASSERT_NE(begin, std::string::npos) << "README.txt shows no example";
+  // The example: the command that starts with the program's name and the example's label, with
+  // the lines it continues with " ^", split into words as cmd.exe splits them (double quotes hold
+  // spaces).
+  const std::size_t first = readmeWithLf.find("Tarnwick.exe --hbn APP_V2 ");
+  ASSERT_NE(first, std::string::npos) << "README.txt shows no example";
   std::string command;
-  for (std::size_t end = begin; end != std::string::npos;) {
-    begin = end + 1;
-    end = readmeWithLf.find('\n', begin);
-    std::string line = readmeWithLf.substr(begin, end - begin);
+  for (std::size_t begin = first; begin != std::string::npos;) {
+    const std::size_t end = readmeWithLf.find('\n', begin);
+    const std::string line =
+        readmeWithLf.substr(begin, end == std::string::npos ? end : end - begin);
     const bool continued = line.size() >= 2 && line.compare(line.size() - 2, 2, " ^") == 0;
     command += (continued ? line.substr(0, line.size() - 2) : line) + " ";
-    if (!continued) break;
+    begin = continued && end != std::string::npos ? end + 1 : std::string::npos;
   }
   std::vector<std::string> words;
   std::string word;
