@@ -336,7 +336,7 @@ WriteResult WriteWholeFile(const std::string& name, std::string_view text) {
       // Opened read-write, it was a regular file a moment ago: another process swapped it.
       if (file.readable) continue;
       return system::WriteAll(file.fd.Get(), text) && file.fd.Close() ? WriteResult::written
-                                                                        : WriteResult::notWritten;
+                                                                      : WriteResult::notWritten;
     }
     if (!held) held.emplace();
     // A file another process holds is never taken from it, not even after the wait.
