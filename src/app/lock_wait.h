@@ -9,4 +9,9 @@ namespace tarnwick {
 constexpr auto kLockTimeout = std::chrono::seconds(10);
 constexpr auto kLockRetryInterval = std::chrono::milliseconds(10);
 
+// How many times a run opens the report's name again when the file it has locked is no longer
+// the one the name leads to (another run removed or replaced it meanwhile) before it gives up.
+// The re-opens share the one lock wait above.
+constexpr int kReopenLimit = 3;
+
 }  // namespace tarnwick

@@ -39,10 +39,6 @@ constexpr mode_t kCreateMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH |
 // user planted in a shared sticky folder applies, as it does to a shell's `>`.
 constexpr int kOpenFlags = O_NOCTTY | O_CLOEXEC | O_CREAT;
 
-// How often the name is opened in all, when another process keeps putting a different file at it
-// between the open and the lock.
-constexpr int kMaxOpens = 4;
-
 // The signals that end a run from outside: every one whose default action ends the process, but
 // SIGKILL and SIGSTOP, which cannot be held, and the ones a fault raises in the running code.
 // glibc leaves its own internal signals out of a full set.
@@ -316,7 +312,7 @@ WriteResult WriteWholeFile(const std::string& name, std::string_view text) {
   // Declared before the file: a signal held here takes effect only after the file is closed and
   // the clean-up is done, and it ends the run itself.
   std::optional<HeldSignals> held;
-  for (int opens = 0; opens < kMaxOpens; ++opens) {
+  for (int reopened = 0; reopened <= kReopenLimit; ++reopened) {
     // The next open may wait for ever (a FIFO put at the name): not with the signals held.
     held.reset();
     OpenedFile file = OpenForWriting(name, held);

@@ -6,11 +6,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <thread>
 
 #include "app/lock_wait.h"
 #include "system/file_handle.h"
 #include "system/same_file.h"
+#include "system/undo_copy.h"
+#include "system/write_all.h"
 
 namespace tarnwick {
 namespace {
@@ -23,17 +26,9 @@ constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 // The exit status of a program that Ctrl-C or Ctrl-Break ended (STATUS_CONTROL_C_EXIT).
 constexpr UINT kEndedByControlEvent = 0xC000013A;
 
-bool WriteChunk(HANDLE file, const char* data, std::size_t size) {
-  while (size > 0) {
-    DWORD written = 0;
-    if (::WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) == 0 || written == 0) {
-      return false;
-    }
-    data += written;
-    size -= written;
-  }
-  return true;
-}
+// Every open shares the file with readers, writers and deleters, as a plain fopen does, so that
+// a viewer holding the report open does not stand in the way.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Writes `text` with every line feed preceded by a carriage return, as a file written in text
 // mode gets it.
@@ -43,13 +38,13 @@ bool WriteText(HANDLE file, std::string_view text) {
   for (const char c : text) {
     // Room for a carriage return and the line feed after it.
     if (used + 2 > kChunkSize) {
-      if (!WriteChunk(file, chunk, used)) return false;
+      if (!system::WriteAll(file, std::string_view(chunk, used))) return false;
       used = 0;
     }
     if (c == '\n') chunk[used++] = '\r';
     chunk[used++] = c;
   }
-  return WriteChunk(file, chunk, used);
+  return system::WriteAll(file, std::string_view(chunk, used));
 }
 
 // The size of `text` once written: each line feed takes a carriage return before it.
@@ -58,11 +53,12 @@ LONGLONG SizeOnDisk(std::string_view text) {
       text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
 }
 
-// Whether the open file is this program's own executable, which the run must never overwrite.
-bool IsRunningProgram(HANDLE file) {
+// The path of this program's own executable, which the run must never overwrite; empty when it
+// cannot be had within Windows' path limit.
+std::string RunningProgramPath() {
   char path[MAX_PATH + 1] = {};
   const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH + 1);
-  return length > 0 && length <= MAX_PATH && system::IsFileOf(file, path);
+  return length > 0 && length <= MAX_PATH ? std::string(path, length) : std::string();
 }
 
 // Whether the file is marked read-only. Windows refuses to open such a file for writing, but not
@@ -74,69 +70,127 @@ bool IsReadOnly(HANDLE file) {
          (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-// Takes the exclusive lock that runs writing one file take turns with, waiting for it at most
-// kLockTimeout.
-bool LockExclusively(HANDLE file) {
-  const auto deadline = std::chrono::steady_clock::now() + kLockTimeout;
+// The file opened for the report.
+struct OpenedFile {
+  FileHandle handle;
+  // This run created it, and opened it with DELETE access, so that it can remove it again.
+  bool created = false;
+  // Opened for reading too, so that the bytes the report overwrites can be kept.
+  bool readable = true;
+};
+
+HANDLE Open(const std::string& name, DWORD access, DWORD disposition) {
+  return ::CreateFileA(name.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+// Opens `name` for reading and writing without cutting it, creating it where it is missing. Only
+// the exclusive create asks for DELETE access: a viewer that holds an existing report open without
+// sharing deletion (as fopen(name, "r") does) would refuse an open that asked for it.
+OpenedFile OpenForWriting(const std::string& name) {
+  constexpr DWORD kReadWrite = GENERIC_READ | GENERIC_WRITE;
+  OpenedFile opened{FileHandle(Open(name, kReadWrite | DELETE, CREATE_NEW)), true, true};
+  if (opened.handle.IsOpen()) return opened;
+  opened.created = false;
+  opened.handle = FileHandle(Open(name, kReadWrite, OPEN_EXISTING));
+  if (opened.handle.IsOpen()) return opened;
+  if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
+    // A file that may be written but not read is written without a way back.
+    opened.readable = false;
+    opened.handle = FileHandle(Open(name, GENERIC_WRITE, OPEN_EXISTING));
+    return opened;
+  }
+  // The name is there but leads to no file: a dangling link, whose target is created through it,
+  // or a file removed in the meantime.
+  opened.handle = FileHandle(Open(name, kReadWrite | DELETE, OPEN_ALWAYS));
+  opened.created = opened.handle.IsOpen() && ::GetLastError() != ERROR_ALREADY_EXISTS;
+  return opened;
+}
+
+// Whether Ctrl-C or Ctrl-Break came while held.
+std::atomic<bool> controlEventCame{false};
+
+BOOL WINAPI HoldControlEvent(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  controlEventCame = true;
+  return TRUE;
+}
+
+// Holds Ctrl-C and Ctrl-Break while it lives; on its end, one that came in the meantime ends the
+// run as it would have. The close and log-off events and TerminateProcess cannot be held.
+class HeldControlEvents {
+ public:
+  HeldControlEvents() { ::SetConsoleCtrlHandler(HoldControlEvent, TRUE); }
+  ~HeldControlEvents() {
+    ::SetConsoleCtrlHandler(HoldControlEvent, FALSE);
+    if (controlEventCame) ::ExitProcess(kEndedByControlEvent);
+  }
+  HeldControlEvents(const HeldControlEvents&) = delete;
+  HeldControlEvents& operator=(const HeldControlEvents&) = delete;
+
+  // Whether an event is waiting for the end of the hold.
+  static bool EventCame() { return controlEventCame; }
+};
+
+// Takes the exclusive lock that runs writing one file take turns with, waiting for it until
+// `deadline`. A held Ctrl-C or Ctrl-Break ends the wait: the run gives up rather than keep the
+// user waiting for another run.
+bool LockExclusively(HANDLE file, std::chrono::steady_clock::time_point deadline) {
   for (;;) {
     OVERLAPPED whole = {};
     if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
                      MAXDWORD, &whole) != 0) {
       return true;
     }
-    if (::GetLastError() != ERROR_LOCK_VIOLATION || std::chrono::steady_clock::now() > deadline) {
+    if (::GetLastError() != ERROR_LOCK_VIOLATION || HeldControlEvents::EventCame() ||
+        std::chrono::steady_clock::now() > deadline) {
       return false;
     }
     std::this_thread::sleep_for(kLockRetryInterval);
   }
 }
 
-// Whether Ctrl-C or Ctrl-Break came while held.
-std::atomic<bool> controlEventHeld{false};
-
-BOOL WINAPI HoldControlEvent(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  controlEventHeld = true;
-  return TRUE;
+// Whether `name` still leads to the open file, which may have been renamed, replaced or marked
+// for deletion while the run waited for its lock. A file marked for deletion keeps its name
+// until its last handle is closed, but is gone then, report and all.
+bool NameLeadsTo(const std::string& name, HANDLE file) {
+  FILE_STANDARD_INFO standard = {};
+  return ::GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard) != 0 &&
+         standard.DeletePending == 0 && system::IsFileOf(file, name);
 }
 
-// Holds Ctrl-C and Ctrl-Break while it lives; on its end, one that came in the meantime ends the
-// run as it would have.
-class HeldControlEvents {
- public:
-  HeldControlEvents() { ::SetConsoleCtrlHandler(HoldControlEvent, TRUE); }
-  ~HeldControlEvents() {
-    ::SetConsoleCtrlHandler(HoldControlEvent, FALSE);
-    if (controlEventHeld) ::ExitProcess(kEndedByControlEvent);
-  }
-  HeldControlEvents(const HeldControlEvents&) = delete;
-  HeldControlEvents& operator=(const HeldControlEvents&) = delete;
-};
-
-bool SetSize(HANDLE file, LONGLONG size) {
-  LARGE_INTEGER position = {};
-  position.QuadPart = size;
-  return ::SetFilePointerEx(file, position, nullptr, FILE_BEGIN) != 0 && ::SetEndOfFile(file) != 0;
+// Marks the open file for deletion: it goes when its last handle is closed.
+void RemoveByHandle(HANDLE file) {
+  FILE_DISPOSITION_INFO disposition = {TRUE};
+  ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
-// Writes `text` over the file on disk `file`, whole or not at all.
-WriteResult OverwriteDiskFile(HANDLE file, std::string_view text) {
-  if (!LockExclusively(file)) return WriteResult::notWritten;
+// Writes `text`, `newSize` bytes on disk, over the locked file on disk, whole or not at all.
+WriteResult OverwriteLockedFile(const OpenedFile& file, std::string_view text, LONGLONG newSize) {
+  const HANDLE handle = file.handle.Get();
   // Read with the lock held: another run may have changed it while this one waited.
   LARGE_INTEGER oldSize = {};
-  if (::GetFileSizeEx(file, &oldSize) == 0) return WriteResult::notWritten;
-  const LONGLONG newSize = SizeOnDisk(text);
-
-  const HeldControlEvents held;
-  // Extending the file first finds out whether the disk has room before anything is overwritten.
-  if (newSize > oldSize.QuadPart && !SetSize(file, newSize)) {
-    SetSize(file, oldSize.QuadPart);
+  if (::GetFileSizeEx(handle, &oldSize) == 0) return WriteResult::notWritten;
+  // Only a file this run made, and that no other run wrote into while this one waited, is its
+  // own to remove.
+  const bool removable = file.created && oldSize.QuadPart == 0;
+  // All that undoing the write takes is had before the first change; of a file that cannot be
+  // read, only its length.
+  system::UndoCopy undo;
+  const auto old = static_cast<std::uint64_t>(oldSize.QuadPart);
+  if (!undo.Keep(handle, old, file.readable ? static_cast<std::uint64_t>(newSize) : 0)) {
     return WriteResult::notWritten;
   }
-  LARGE_INTEGER start = {};
-  if (::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) == 0) return WriteResult::notWritten;
-  return WriteText(file, text) && ::SetEndOfFile(file) != 0 ? WriteResult::written
-                                                            : WriteResult::notWritten;
+  // Extending the file first finds out early whether the disk has room. Where the file system
+  // extends a file without allocating it (wine's drives), it proves nothing, and the undo copy
+  // alone keeps the old report.
+  if ((newSize <= oldSize.QuadPart || system::SetLength(handle, newSize)) &&
+      system::SeekTo(handle, 0) && WriteText(handle, text) && ::SetEndOfFile(handle) != 0) {
+    return WriteResult::written;
+  }
+  undo.PutBack(handle);
+  if (removable) RemoveByHandle(handle);
+  return WriteResult::notWritten;
 }
 
 }  // namespace
@@ -149,23 +203,35 @@ bool IsStandardOutput(const std::string& name) {
 WriteResult WriteWholeFile(const std::string& name, std::string_view text) {
   // No file has an empty name; a plain open fails on it the same way.
   if (name.empty()) return WriteResult::notOpened;
-  // Opened as a plain fopen(name, "w") opens it, but without cutting it: shared with readers and
-  // writers, so that a viewer holding the report open does not stand in the way.
-  FileHandle file(::CreateFileA(name.c_str(), GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.IsOpen()) return WriteResult::notOpened;
-  const bool created = ::GetLastError() != ERROR_ALREADY_EXISTS;
-  if (::GetFileType(file.Get()) != FILE_TYPE_DISK) {
-    const bool written = WriteText(file.Get(), text);
-    return file.Close() && written ? WriteResult::written : WriteResult::notWritten;
+  // Had before the file may be created: nothing is allocated after that, so that running out of
+  // memory cannot leave a new file behind.
+  const std::string runningProgram = RunningProgramPath();
+  const LONGLONG newSize = SizeOnDisk(text);
+  const auto deadline = std::chrono::steady_clock::now() + kLockTimeout;
+  // Ctrl-C and Ctrl-Break wait from the create until the file is whole, or as it was and its
+  // handle closed (a file this run removes goes only then). Opening a file does not block for
+  // ever on Windows, so the hold may span it.
+  std::optional<HeldControlEvents> held(std::in_place);
+  for (int reopened = 0; reopened <= kReopenLimit; ++reopened) {
+    OpenedFile file = OpenForWriting(name);
+    if (!file.handle.IsOpen()) return WriteResult::notOpened;
+    if (::GetFileType(file.handle.Get()) != FILE_TYPE_DISK) {
+      // A pipe or a device is written as it is, and may wait for its reader as long as it takes:
+      // Ctrl-C is not held across that.
+      held.reset();
+      const bool written = WriteText(file.handle.Get(), text);
+      return file.handle.Close() && written ? WriteResult::written : WriteResult::notWritten;
+    }
+    if (system::IsFileOf(file.handle.Get(), runningProgram) || IsReadOnly(file.handle.Get())) {
+      return WriteResult::notOpened;
+    }
+    // After a timeout or a Ctrl-C another run holds the file: a file this run created is its now.
+    if (!LockExclusively(file.handle.Get(), deadline)) return WriteResult::notWritten;
+    if (!NameLeadsTo(name, file.handle.Get())) continue;
+    const WriteResult result = OverwriteLockedFile(file, text, newSize);
+    return file.handle.Close() ? result : WriteResult::notWritten;
   }
-  if (IsRunningProgram(file.Get()) || IsReadOnly(file.Get())) return WriteResult::notOpened;
-
-  const WriteResult result = OverwriteDiskFile(file.Get(), text);
-  const bool closed = file.Close();
-  if (result != WriteResult::written && created) ::DeleteFileA(name.c_str());
-  return closed ? result : WriteResult::notWritten;
+  return WriteResult::notOpened;
 }
 
 }  // namespace tarnwick

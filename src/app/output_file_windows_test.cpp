@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,43 @@ TEST_F(OutputFileTest, NamesThatLeadToNoWritableFileAreNotOpened) {
   EXPECT_EQ(test::ReadFile(readOnly), "kept");
   ::SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"locked.html", "plain", "read-only.html"}));
+}
+
+TEST_F(OutputFileTest, NameThatNoLongerLeadsToTheLockedFileIsOpenedAgain) {
+  // While the run waits for the lock another holds, the file is moved away; the name is left
+  // free, or given to another file. The run must not write into the moved file: it writes what
+  // the name leads to once it has the lock.
+  for (const bool replaced : {false, true}) {
+    const std::string path = dir.Write("report.html", "old report");
+    const std::string moved = dir / "moved.html";
+    // For reading only, so that the run's open for writing shows.
+    const HANDLE holder = ::CreateFileA(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    OVERLAPPED whole = {};
+    ASSERT_NE(::LockFileEx(holder, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole), 0);
+    std::future<WriteResult> run =
+        std::async(std::launch::async, [&path] { return WriteWholeFile(path, kText); });
+    // The run has opened the file once an open that shares no writing is refused.
+    for (int tries = 0; tries < 1000; ++tries) {
+      const HANDLE probe =
+          ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (probe == INVALID_HANDLE_VALUE) break;
+      ::CloseHandle(probe);
+      ::Sleep(10);
+    }
+    ASSERT_NE(::MoveFileA(path.c_str(), moved.c_str()), 0);
+    if (replaced) dir.Write("report.html", "another file");
+    ::UnlockFileEx(holder, 0, MAXDWORD, MAXDWORD, &whole);
+    ::CloseHandle(holder);
+    EXPECT_EQ(run.get(), WriteResult::written) << replaced;
+    EXPECT_EQ(test::ReadFile(path), kTextOnDisk) << replaced;
+    EXPECT_EQ(test::ReadFile(moved), "old report") << replaced;
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"moved.html", "report.html"}));
+    ::DeleteFileA(moved.c_str());
+  }
 }
 
 TEST_F(OutputFileTest, DevicesAreWrittenInPlace) {

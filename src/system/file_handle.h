@@ -40,4 +40,16 @@ class FileHandle {
   HANDLE handle = INVALID_HANDLE_VALUE;
 };
 
+// Moves the file pointer of `file` to `offset` from the start.
+inline bool SeekTo(HANDLE file, LONGLONG offset) {
+  LARGE_INTEGER position = {};
+  position.QuadPart = offset;
+  return ::SetFilePointerEx(file, position, nullptr, FILE_BEGIN) != 0;
+}
+
+// Makes `file` `length` bytes long, cutting it or extending it, and leaves its pointer there.
+inline bool SetLength(HANDLE file, LONGLONG length) {
+  return SeekTo(file, length) && ::SetEndOfFile(file) != 0;
+}
+
 }  // namespace tarnwick::system

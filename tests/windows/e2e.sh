@@ -206,6 +206,36 @@ x" "$(as_lf "$work/stdout")"
 check "read-only --out: file" "previous report
 x" "$(as_lf "$work/read-only.html")"
 
+# A nearly full disk: a report that does not fit leaves an old report byte for byte and no new
+# file. Wine extends a file without allocating it, so the write itself meets the full disk, in
+# the middle of the old report: only the bytes kept before it can bring that back. The disk is a
+# small tmpfs, reached through drive Z:; mounting it takes root.
+if ((EUID == 0)); then
+  full="$work/full"
+  mkdir "$full"
+  mount -t tmpfs -o size=128k tarnwick-full "$full"
+  trap 'umount "$full"; rm -rf "$work"' EXIT
+  sed 's/$/\r/' "$expected_report" >"$full/report.html"
+  cp "$full/report.html" "$work/previous.html"
+  # Everything but 8 KiB taken; the report, some 20 KB, does not fit.
+  dd if=/dev/zero of="$full/filler" bs=4096 2>/dev/null || true
+  truncate -s -8192 "$full/filler"
+  long_label="$(printf 'L%.0s' {1..20000})"
+  for target in report.html new.html; do
+    run Tarnwick.exe --hbn "$long_label" --out "Z:${full//\//\\}\\$target"
+    check "nearly full disk, $target: exit status" 1 "$status"
+    check "nearly full disk, $target" "${banner}Could not write output file!
+x" "$(as_lf "$work/stdout")"
+  done
+  check "nearly full disk: the old report byte for byte" yes \
+    "$(cmp -s "$work/previous.html" "$full/report.html" && echo yes || echo no)"
+  check "nearly full disk: no other file" "filler report.html" "$(ls "$full" | xargs)"
+  umount "$full"
+  trap 'rm -rf "$work"' EXIT
+else
+  echo "skipped: nearly full disk (mounting its tmpfs takes root)"
+fi
+
 if ((failures > 0)); then
   echo "tests/windows/e2e.sh: $failures checks failed" >&2
   exit 1
