@@ -93,12 +93,10 @@ if [[ "$platform" == linux ]]; then
   for _ in {1..10}; do
     checksums+=(--csd "crc32 at 0x0000FFFC value 0x8A1B2C3D endian LITTLE resolved YES")
   done
-  (
-    failures=0
-    ulimit -f 2
-    check_run "a report beyond the file-size limit" "${checksums[@]}" --out limited.html
-    exit "$failures"
-  ) || failures=$((failures + 1))
+  # shellcheck disable=SC2016 # "$@" is the inner shell's
+  runner=(bash -c 'ulimit -f 2 && exec "$@"' file-size-limit)
+  check_run "a report beyond the file-size limit" "${checksums[@]}" --out limited.html
+  runner=()
 fi
 
 # Every message the manual names under an exit status is one the program can print.
