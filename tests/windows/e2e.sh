@@ -100,14 +100,16 @@ check "unopenable --out" "${banner}${size_lines}Could not open output file!
 x" "$(as_lf "$work/stdout")"
 
 # The zip as a Windows user gets it: README.txt's example, run by the unzipped Tarnwick.exe in a
-# folder that holds the example's files, gives the report above; README.txt shows the program's
-# usage text and exit codes.
+# folder that holds the example's files, gives the report above. (The usage text and exit codes
+# README.txt shows are checked against the program by docs/manual_test.sh.)
 unzipped="$work/unzipped"
 unzip -q "$build"/Tarnwick-*-win64.zip -d "$unzipped"
 readme="$unzipped/README.txt"
 check_crlf "README.txt" "$readme"
-# The example is the line that begins with the program's name, with the lines it continues with ^.
-example_line="$(sed 's/\r$//' "$readme" | sed -n '/^  Tarnwick.exe /,/[^^]$/p' | sed 's/ ^$//')"
+# The example is the line that begins with the program's name and the label, with the lines it
+# continues with ^.
+example_line="$(sed 's/\r$//' "$readme" | sed -n '/^ *Tarnwick.exe --hbn APP_V2 --hfn /,/[^^]$/p' |
+  sed 's/ ^$//')"
 mapfile -d '' words < <(xargs printf '%s\0' <<<"$example_line")
 cp "$repo/examples/app_v2.hex" "$repo/examples/app_v2_cfg.h" "$unzipped/"
 status=0
@@ -117,13 +119,6 @@ status=0
 check "README.txt's example: exit status" 0 "$status"
 check "README.txt's example: console" "${banner}${size_lines}x" "$(as_lf "$work/stdout")"
 check "README.txt's example: report" "${report}x" "$(as_lf "$unzipped/report.html")"
-usage_block() {
-  sed -n '/^Usage: Tarnwick$/,/^$/p'
-}
-check "README.txt's usage text" "$(usage_block <<<"$usage")" \
-  "$(sed 's/\r$//' "$readme" | usage_block)"
-check "README.txt's exit codes" "0 1 -1" "$(sed 's/\r$//' "$readme" |
-  sed -n '/^Exit codes$/,/^[A-Z]/p' | awk '/^  -?[0-9]+ / { printf "%s%s", separator, $1; separator = " " }')"
 
 # Windows' path limit, as README.txt states it: a path of 259 characters reaches its file, a
 # longer one does not. Wine reaches Linux's folders through drive Z:.
