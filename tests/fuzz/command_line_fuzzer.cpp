@@ -138,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
 
-  const int status = tarnwick::RunProgram(static_cast<int>(argv.size() - 1), argv.data());
+  const int status =
+      tarnwick::RunProgram(static_cast<int>(argv.size() - 1), argv.data(), std::cout);
   const std::vector<std::string> written = CollectWrittenFiles();
 
   FUZZ_CHECK(status == 0 || status == 1 || status == -1);
