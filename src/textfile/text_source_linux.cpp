@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <utility>
 
-
 namespace tarnwick {
 namespace {
 
