@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Checks what the bash completion of Tarnwick offers, for both of the program's names.
-#   completion_test.sh FILE   sources FILE, the completion script of the source tree
+#   completion_test.sh FILE PROGRAM CHECKSUM_TABLE
+#                             sources FILE, the completion script of the source tree; the options
+#                             it offers are those of PROGRAM's usage text, and the checksum kinds
+#                             those of CHECKSUM_TABLE (src/checksum/checksum_info.cpp), each of
+#                             which PROGRAM reports
 #   completion_test.sh        loads the installed script the way bash-completion does, on demand
 #                             for each name
 set -euo pipefail
@@ -20,9 +24,12 @@ fail() {
   failures=$((failures + 1))
 }
 
-if (($# == 1)); then
+program=""
+if (($# == 3)); then
   # shellcheck source=/dev/null
   source "$1"
+  program="$(readlink -f "$2")"
+  checksum_table="$(readlink -f "$3")"
 else
   for name in Tarnwick tarnwick; do
     # A fresh shell each, so that neither name is loaded through the other.
@@ -70,6 +77,26 @@ expect() {
 }
 
 all_options="--csd --hbn --help --hfn --hpn --out --swnr"
+all_kinds="cb16 cb32 crc16ccitt crc16legacy crc32"
+if [[ -n "$program" ]]; then
+  # The program's options, as its usage text lists them ("  --name[long_name]=example").
+  program_options="$("$program" --help=1 | sed -n 's/^  \(--[a-z]*\).*/\1/p' | sort | xargs)"
+  if [[ "$program_options" != "$all_options" ]]; then
+    fail "the program's options are '$program_options', the completion's '$all_options'"
+  fi
+  # The program's kinds, as its keyword table lists them ({"name", ChecksumKind::name}); each one
+  # gives a checksum block in the report.
+  table_kinds="$(sed -n 's/^ *{"\([a-z0-9]*\)", ChecksumKind::.*/\1/p' "$checksum_table" | sort | xargs)"
+  if [[ "$table_kinds" != "$all_kinds" ]]; then
+    fail "the program's checksum kinds are '$table_kinds', the completion's '$all_kinds'"
+  fi
+  for kind in $table_kinds; do
+    if ! "$program" --csd "$kind at 0 value 0 endian BIG resolved NO" |
+      grep -q "Byte Checksum "; then
+      fail "the program reports no checksum of kind $kind"
+    fi
+  done
+fi
 expect "$all_options" "Tarnwick --" Tarnwick --
 expect "$all_options" "tarnwick -" tarnwick -
 expect "--hbn --help --hfn --hpn" "tarnwick --h" tarnwick --h
@@ -85,7 +112,7 @@ expect "" "Tarnwick --hbn " Tarnwick --hbn ""
 expect "" "Tarnwick --hfn ex" Tarnwick --hfn ex
 expect "" "Tarnwick --help=" Tarnwick --help = ""
 # The kinds at the start of a checksum description, quoted or not, and nothing after them.
-expect "cb16 cb32 crc16ccitt crc16legacy crc32" "Tarnwick --csd " Tarnwick --csd ""
+expect "$all_kinds" "Tarnwick --csd " Tarnwick --csd ""
 expect "crc16ccitt crc16legacy crc32" "Tarnwick --csd cr" Tarnwick --csd cr
 expect "cb16 cb32" "Tarnwick --csd \"cb" Tarnwick --csd '"cb'
 expect "crc16ccitt crc16legacy" "Tarnwick --csd 'crc16" Tarnwick --csd "'crc16"

@@ -1,6 +1,6 @@
 #include "app/deliver_report.h"
 
-#include <iostream>
+#include <ostream>
 #include <string>
 
 #include "app/output_file.h"
@@ -10,35 +10,35 @@
 namespace tarnwick {
 namespace {
 
-bool WriteToStandardOutput(const ReportInfo& report) {
-  return static_cast<bool>(WriteReport(report, std::cout).flush());
+bool WriteToStandardOutput(const ReportInfo& report, std::ostream& console) {
+  return static_cast<bool>(WriteReport(report, console).flush());
 }
 
 }  // namespace
 
-bool DeliverReport(const ReportInfo& report, const Options& options) {
+bool DeliverReport(const ReportInfo& report, const Options& options, std::ostream& console) {
   const std::string& fileName = options.outputFileName;
-  if (fileName.empty()) return WriteToStandardOutput(report);
+  if (fileName.empty()) return WriteToStandardOutput(report, console);
 
   // Only a regular file can be lost this way; a device such as /dev/null may be both.
   if (system::IsSameRegularFile(fileName, options.headerFileName) ||
       system::IsSameRegularFile(fileName, options.hexFilePath)) {
-    std::cout << "Output file is an input file!" << std::endl;
+    console << "Output file is an input file!" << std::endl;
     return false;
   }
   // Opening it anew would cut off the lines already printed there.
-  if (IsStandardOutput(fileName)) return WriteToStandardOutput(report);
+  if (IsStandardOutput(fileName)) return WriteToStandardOutput(report, console);
 
   switch (WriteWholeFile(fileName, RenderReport(report))) {
     case WriteResult::written:
       return true;
     case WriteResult::notOpened:
-      std::cout << "Could not open output file!" << std::endl;
+      console << "Could not open output file!" << std::endl;
       return false;
     case WriteResult::notWritten:
       break;
   }
-  std::cout << "Could not write output file!" << std::endl;
+  console << "Could not write output file!" << std::endl;
   return false;
 }
 

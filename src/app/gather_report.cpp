@@ -1,8 +1,8 @@
 #include "app/gather_report.h"
 
 #include <cstdint>
-#include <iostream>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "app/hex_file_size.h"
@@ -11,7 +11,7 @@
 
 namespace tarnwick {
 
-ReportInfo GatherReport(const Options& options) {
+ReportInfo GatherReport(const Options& options, std::ostream& console) {
   ReportInfo report;
   report.softwareLabel = options.softwareLabel;
   report.hexFileName = options.hexFileName;
@@ -19,8 +19,8 @@ ReportInfo GatherReport(const Options& options) {
 
   if (!options.hexFilePath.empty()) {
     if (const std::optional<std::uint64_t> size = HexFileSize(options.hexFilePath)) {
-      std::cout << "Tarnwick: hexfile_in_length" << std::endl;
-      std::cout << "  " << options.hexFilePath << ": " << *size << " byte" << std::endl;
+      console << "Tarnwick: hexfile_in_length" << std::endl;
+      console << "  " << options.hexFilePath << ": " << *size << " byte" << std::endl;
       report.fileSize = *size;
     }
   }

@@ -1,4 +1,5 @@
 #include <csignal>
+#include <iostream>
 
 #include "app/out_of_memory.h"
 #include "app/program.h"
@@ -13,6 +14,6 @@ int main(int argc, char* argv[]) {
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
   tarnwick::ReserveMemoryForFailures();
-  tarnwick::PrintBanner();
-  return tarnwick::RunProgram(argc, argv);
+  tarnwick::PrintBanner(std::cout);
+  return tarnwick::RunProgram(argc, argv, std::cout);
 }

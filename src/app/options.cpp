@@ -8,7 +8,7 @@
 #include <boost/program_options/variables_map.hpp>
 #include <cstddef>
 #include <cstring>
-#include <iostream>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,7 +118,7 @@ std::optional<Options> ParseCommandLine(int argc, const char* const argv[],
   return options;
 }
 
-void PrintUsage() {
+void PrintUsage(std::ostream& console) {
   // A description the program accepts, shown in double quotes as a shell needs it.
   const std::string exampleDescription =
       "crc32 at 0x00003214 value 0x12345678 endian LITTLE resolved YES";
@@ -134,7 +134,7 @@ void PrintUsage() {
       "  --out[outfile_name]=myOutFileName",
       "",
   };
-  for (const std::string& line : usageLines) std::cout << line << std::endl;
+  for (const std::string& line : usageLines) console << line << std::endl;
 }
 
 }  // namespace tarnwick

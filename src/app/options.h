@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ std::optional<Options> ParseCommandLine(int argc, const char* const argv[]);
 std::optional<Options> ParseCommandLine(int argc, const char* const argv[],
                                         std::size_t tokensPerRun);
 
-// Writes the usage text to standard output.
-void PrintUsage();
+// Writes the usage text to `console`.
+void PrintUsage(std::ostream& console);
 
 }  // namespace tarnwick

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,23 @@ TEST(ParseCommandLineTest, KeepsEveryDescriptionOfALongCommandLineInEitherForm) 
   ASSERT_TRUE(options);
   EXPECT_EQ(options->checksumDescriptions, descriptions);
   ExpectSameInRuns(tokens);
+}
+
+TEST(PrintUsageTest, WritesTheUsageText) {
+  std::ostringstream console;
+  PrintUsage(console);
+  EXPECT_EQ(console.str(),
+            "\n"
+            "Usage: Tarnwick\n"
+            "  --help\n"
+            "  --hbn[hexfile_basename]=myHexFileBaseName\n"
+            "  --hfn[hexfile_fullname]=myHexFileFullName\n"
+            "  --hpn[hexfile_pathname]=myHexFilePathName\n"
+            "  --swnr[software_part_number]=mySoftwarePartNumberFile\n"
+            "  --csd[checksum_description]=\"crc32 at 0x00003214 value 0x12345678 endian LITTLE "
+            "resolved YES\"\n"
+            "  --out[outfile_name]=myOutFileName\n"
+            "\n");
 }
 
 }  // namespace

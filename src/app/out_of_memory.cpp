@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <new>
+#include <ostream>
 #include <string_view>
 
 namespace tarnwick {
@@ -40,6 +40,6 @@ void ReserveMemoryForFailures() {
   std::set_new_handler(OnAllocationFailure);
 }
 
-void PrintOutOfMemory() { std::cout << kOutOfMemory << std::flush; }
+void PrintOutOfMemory(std::ostream& console) { console << kOutOfMemory << std::flush; }
 
 }  // namespace tarnwick

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ostream>
+
 namespace tarnwick {
 
 // Sets a little memory aside for the moment an allocation first fails: it is given back then, so
@@ -9,7 +11,7 @@ namespace tarnwick {
 // memory!" and ends at once with status 1: never an abort.
 void ReserveMemoryForFailures();
 
-// Prints the line that tells the user the run ran out of memory.
-void PrintOutOfMemory();
+// Prints the line that tells the user the run ran out of memory to `console`.
+void PrintOutOfMemory(std::ostream& console);
 
 }  // namespace tarnwick

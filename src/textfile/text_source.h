@@ -1,8 +1,13 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
+
+#ifdef _WIN32
+#include "system/file_handle.h"
+#else
+#include "system/file_descriptor.h"
+#endif
 
 namespace tarnwick {
 
@@ -14,23 +19,21 @@ class TextSource {
   // Opens `fileName`; never waits for a device. Where a named pipe can be opened before its
   // writer has come (Linux), that writer is waited for, as a plain open of the pipe would.
   explicit TextSource(const std::string& fileName);
-  ~TextSource();
-  TextSource(const TextSource&) = delete;
-  TextSource& operator=(const TextSource&) = delete;
 
   // Whether the file was opened and may be read.
-  bool IsOpen() const;
+  bool IsOpen() const { return file.IsOpen(); }
 
   // Reads up to `size` bytes into `buffer`; 0 at the end of the file and after a read error,
   // which ends the reading just the same.
   std::size_t Read(char* buffer, std::size_t size);
 
  private:
-  // The system's handle of the open file, as an integer; kNotOpen when nothing is open.
-  std::intptr_t handle;
+  // The open file; owns nothing when the file was not opened or is not read as text.
+#ifdef _WIN32
+  system::FileHandle file;
+#else
+  system::FileDescriptor file;
+#endif
 };
-
-// The value of a TextSource's handle while nothing is open.
-inline constexpr std::intptr_t kNotOpen = -1;
 
 }  // namespace tarnwick

@@ -6,8 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-
-#include "system/file_descriptor.h"
+#include <utility>
 
 namespace tarnwick {
 namespace {
@@ -37,22 +36,17 @@ bool PrepareForReading(int fd) {
 
 }  // namespace
 
-TextSource::TextSource(const std::string& fileName) : handle(kNotOpen) {
+TextSource::TextSource(const std::string& fileName) {
   // Opening without waiting: a pipe without a writer or a device must not hold the run up here.
   // Not as the controlling terminal, and not into programs this one might start.
-  system::FileDescriptor file(
+  system::FileDescriptor opened(
       ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.IsOpen() && PrepareForReading(file.Get())) handle = file.Release();
+  if (opened.IsOpen() && PrepareForReading(opened.Get())) file = std::move(opened);
 }
-
-// The descriptor goes back to an owner that closes it.
-TextSource::~TextSource() { const system::FileDescriptor file(static_cast<int>(handle)); }
-
-bool TextSource::IsOpen() const { return handle != kNotOpen; }
 
 std::size_t TextSource::Read(char* buffer, std::size_t size) {
   for (;;) {
-    const ssize_t count = ::read(static_cast<int>(handle), buffer, size);
+    const ssize_t count = ::read(file.Get(), buffer, size);
     if (count >= 0) return static_cast<std::size_t>(count);
     if (errno != EINTR) return 0;
   }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "all_lines.h"
+#include "system/file_descriptor.h"
 #include "system/write_all.h"
 #include "temp_dir.h"
 #include "textfile/line_reader.h"
@@ -72,25 +73,22 @@ TEST_F(TextSourceTest, FileIsOpenOnlyWhileReading) {
 // written so far.
 class PipeTest : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0); }
-  void TearDown() override {
-    for (const int end : ends) {
-      if (end >= 0) ::close(end);
-    }
+  void SetUp() override {
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    readEnd = system::FileDescriptor(ends[0]);
+    writeEnd = system::FileDescriptor(ends[1]);
   }
   // The read end as a path to open.
-  std::string ReadEndPath() const { return "/proc/self/fd/" + std::to_string(ends[0]); }
-  void CloseWriteEnd() {
-    ::close(ends[1]);
-    ends[1] = -1;
-  }
+  std::string ReadEndPath() const { return "/proc/self/fd/" + std::to_string(readEnd.Get()); }
 
-  int ends[2] = {-1, -1};
+  system::FileDescriptor readEnd;
+  system::FileDescriptor writeEnd;
 };
 
 TEST_F(PipeTest, IsReadToItsEnd) {
-  ASSERT_TRUE(WriteAll(ends[1], "#define A 1\r\nlast"));
-  CloseWriteEnd();
+  ASSERT_TRUE(WriteAll(writeEnd.Get(), "#define A 1\r\nlast"));
+  writeEnd.Close();
   EXPECT_EQ(AllLines(ReadEndPath()), Lines({"#define A 1", "last"}));
 }
 
@@ -106,10 +104,10 @@ TEST_F(PipeTest, LinesWrittenInSmallPiecesStayWhole) {
   }
   std::thread writer([this, &content] {
     for (std::size_t at = 0; at < content.size(); at += 7) {
-      if (!WriteAll(ends[1], std::string_view(content).substr(at, 7))) break;
+      if (!WriteAll(writeEnd.Get(), std::string_view(content).substr(at, 7))) break;
       if (at % 4096 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    CloseWriteEnd();
+    writeEnd.Close();
   });
   const Lines lines = AllLines(ReadEndPath());
   writer.join();
@@ -122,17 +120,16 @@ TEST_F(TextSourceTest, NamedPipeIsReadAlsoWhenItsWriterComesLater) {
   std::thread writer([&path] {
     // Waits until the reader has the pipe open, and a little longer, so that the reader finds it
     // without a writer; a writer cannot open a pipe without a reader without waiting.
-    int fd = -1;
-    for (int attempt = 0; attempt < 500 && fd < 0; ++attempt) {
+    system::FileDescriptor file;
+    for (int attempt = 0; attempt < 500 && !file.IsOpen(); ++attempt) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      file = system::FileDescriptor(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     }
-    if (fd < 0) return;
-    ::fcntl(fd, F_SETFL, 0);
-    WriteAll(fd, "first\n");
+    if (!file.IsOpen()) return;
+    ::fcntl(file.Get(), F_SETFL, 0);
+    WriteAll(file.Get(), "first\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    WriteAll(fd, "second\n");
-    ::close(fd);
+    WriteAll(file.Get(), "second\n");
   });
   const Lines lines = AllLines(path);
   writer.join();
@@ -147,16 +144,15 @@ TEST_F(TextSourceTest, PartNumberIsReadNoFurtherThanTheDefinition) {
   std::atomic<bool> readerDone{false};
   std::atomic<bool> writerDone{false};
   std::thread writer([&] {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return;
+    const system::FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    if (!file.IsOpen()) return;
     const std::string header = "#define A 1\n#define _CFGID_TTNR 5\n#define _CFGID_TTNR 6\n";
-    if (::write(fd, header.data(), header.size()) == static_cast<ssize_t>(header.size())) {
+    if (::write(file.Get(), header.data(), header.size()) == static_cast<ssize_t>(header.size())) {
       for (int i = 0; i < 500 && !readerDone; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
     }
     writerDone = true;
-    ::close(fd);
   });
   EXPECT_EQ(ReadPartNumber(path), "5");
   EXPECT_FALSE(writerDone);

@@ -1,30 +1,30 @@
 #include "version/banner.h"
 
-#include <iostream>
 #include <new>
+#include <ostream>
 
 #include "version/build_date.h"
 
 namespace tarnwick {
 
-void PrintBanner() {
+void PrintBanner(std::ostream& console) {
   std::optional<VersionTexts> texts;
   try {
     texts = FindVersionTexts();
   } catch (const std::bad_alloc&) {
     // The banner never stops the program: without memory to find the values, the fallback line.
   }
-  PrintBannerLines(texts);
+  PrintBannerLines(texts, console);
 }
 
-void PrintBannerLines(const std::optional<VersionTexts>& texts) {
+void PrintBannerLines(const std::optional<VersionTexts>& texts, std::ostream& console) {
   if (!texts) {
-    std::cout << "Tarnwick: Unknown version" << std::endl;
+    console << "Tarnwick: Unknown version" << std::endl;
     return;
   }
-  std::cout << texts->description << " Version " << texts->productVersion << " from " << kBuildDate
-            << std::endl;
-  std::cout << texts->legalNotice << std::endl;
+  console << texts->description << " Version " << texts->productVersion << " from " << kBuildDate
+          << std::endl;
+  console << texts->legalNotice << std::endl;
 }
 
 }  // namespace tarnwick

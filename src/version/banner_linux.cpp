@@ -12,6 +12,7 @@
 #include "system/running_program.h"
 #include "system/same_file.h"
 #include "version/banner.h"
+#include "version/build_names.h"
 #include "version/version_strings.h"
 
 namespace tarnwick {
@@ -51,7 +52,7 @@ std::string ExecutableFileName() {
 }  // namespace
 
 bool IsBuildFileName(std::string_view fileName) {
-  for (const std::string_view buildName : {"Tarnwick", "Tarnwick_Debug", "Tarnwick_Release"}) {
+  for (const std::string_view buildName : kBuildNames) {
     if (fileName.size() == buildName.size() &&
         ::strncasecmp(fileName.data(), buildName.data(), buildName.size()) == 0) {
       return true;

@@ -4,8 +4,8 @@
 
 namespace tarnwick {
 
-// Whether `fileName`, a file name without directory, is one the program is built under:
-// "Tarnwick", "Tarnwick_Debug" or "Tarnwick_Release", ignoring the case of ASCII letters.
+// Whether `fileName`, a file name without directory, is one the program is built under
+// (kBuildNames), ignoring the case of ASCII letters.
 bool IsBuildFileName(std::string_view fileName);
 
 }  // namespace tarnwick

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -12,12 +11,10 @@
 namespace tarnwick {
 namespace {
 
-// What PrintBannerLines writes to standard output.
+// What PrintBannerLines prints.
 std::string PrintedBannerLines(const std::optional<VersionTexts>& texts) {
   std::ostringstream printed;
-  std::streambuf* const standardOutput = std::cout.rdbuf(printed.rdbuf());
-  PrintBannerLines(texts);
-  std::cout.rdbuf(standardOutput);
+  PrintBannerLines(texts, printed);
   return printed.str();
 }
 

@@ -5,19 +5,18 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "version/banner.h"
+#include "version/build_names.h"
 
 namespace tarnwick {
 namespace {
 
 // The signature word at the start of a version block's fixed part.
 constexpr DWORD kFixedPartSignature = 0xFEEF04BD;
-
-// The file names the program is built under, in the order they are tried.
-constexpr const char* kBuildFileNames[] = {"Tarnwick.exe", "Tarnwick_Debug.exe",
-                                           "Tarnwick_Release.exe"};
 
 // The full path of the file of `module`, however long; empty when it cannot be had. The buffer
 // grows until the path fits: a path that fills it whole may have been cut short.
@@ -102,8 +101,8 @@ std::string StringValuePath(std::uint16_t language, std::uint16_t codePage, std:
 }
 
 std::optional<VersionTexts> FindVersionTexts() {
-  for (const char* fileName : kBuildFileNames) {
-    VersionInfo info(fileName);
+  for (const std::string_view buildName : kBuildNames) {
+    VersionInfo info((std::string(buildName) + ".exe").c_str());
     if (info.IsValid()) {
       std::string productVersion = info.QueryValue("ProductVersion");
       std::string description = info.QueryValue("FileDescription");

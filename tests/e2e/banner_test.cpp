@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "system/file_descriptor.h"
+#include "system/write_all.h"
 #include "tarnwick_runner.h"
 
 namespace tarnwick::e2e {
@@ -22,50 +24,47 @@ const std::string kFallback = "Tarnwick: Unknown version\n";
 class OpenDirectory {
  public:
   explicit OpenDirectory(const std::string& path)
-      : fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY)) {
-    if (fd < 0) throw std::runtime_error("cannot open " + path);
+      : directory(::open(path.c_str(), O_RDONLY | O_DIRECTORY)) {
+    if (!directory.IsOpen()) throw std::runtime_error("cannot open " + path);
   }
   OpenDirectory(const OpenDirectory& parent, const std::string& name)
-      : fd(::openat(parent.fd, name.c_str(), O_RDONLY | O_DIRECTORY)) {
-    if (fd < 0) throw std::runtime_error("cannot open " + name);
+      : directory(::openat(parent.directory.Get(), name.c_str(), O_RDONLY | O_DIRECTORY)) {
+    if (!directory.IsOpen()) throw std::runtime_error("cannot open " + name);
   }
-  ~OpenDirectory() { ::close(fd); }
-  OpenDirectory(const OpenDirectory&) = delete;
-  OpenDirectory& operator=(const OpenDirectory&) = delete;
 
   // Makes the directory `name` inside this one.
   void MakeDirectory(const std::string& name) const {
-    if (::mkdirat(fd, name.c_str(), 0700) != 0) throw std::runtime_error("cannot make " + name);
+    if (::mkdirat(directory.Get(), name.c_str(), 0700) != 0)
+      throw std::runtime_error("cannot make " + name);
   }
   // Copies the built program to `name`, executable.
   void CopyProgram(const std::string& name) const {
-    const int from = ::open(TarnwickExecutable().c_str(), O_RDONLY);
-    const int to = ::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0700);
+    const system::FileDescriptor from(::open(TarnwickExecutable().c_str(), O_RDONLY));
+    system::FileDescriptor to(
+        ::openat(directory.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0700));
     struct stat source {};
-    bool copied = from >= 0 && to >= 0 && ::fstat(from, &source) == 0;
+    bool copied = from.IsOpen() && to.IsOpen() && ::fstat(from.Get(), &source) == 0;
     for (off_t offset = 0; copied && offset < source.st_size;) {
-      copied = ::sendfile(to, from, &offset, static_cast<std::size_t>(source.st_size - offset)) > 0;
+      copied = ::sendfile(to.Get(), from.Get(), &offset,
+                          static_cast<std::size_t>(source.st_size - offset)) > 0;
     }
-    ::close(from);
-    ::close(to);
-    if (!copied) throw std::runtime_error("cannot copy the program to " + name);
+    if (!to.Close() || !copied) throw std::runtime_error("cannot copy the program to " + name);
   }
   // Makes `name` a symbolic link to `target`.
   void Link(const std::string& name, const std::string& target) const {
-    if (::symlinkat(target.c_str(), fd, name.c_str()) != 0) {
+    if (::symlinkat(target.c_str(), directory.Get(), name.c_str()) != 0) {
       throw std::runtime_error("cannot link " + name);
     }
   }
   // Writes `text` to `name`, executable.
   void WriteExecutable(const std::string& name, const std::string& text) const {
-    const int file = ::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0700);
-    const bool written =
-        file >= 0 && ::write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::close(file);
-    if (!written) throw std::runtime_error("cannot write " + name);
+    system::FileDescriptor file(
+        ::openat(directory.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0700));
+    const bool written = file.IsOpen() && system::WriteAll(file.Get(), text);
+    if (!file.Close() || !written) throw std::runtime_error("cannot write " + name);
   }
 
-  const int fd;
+  const system::FileDescriptor directory;
 };
 
 // The directories that cases run in: `levels` nested directories of 200-character names inside a

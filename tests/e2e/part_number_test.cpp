@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "system/file_descriptor.h"
 #include "tarnwick_runner.h"
 
 namespace tarnwick::e2e {
@@ -69,22 +70,23 @@ TEST(PartNumberTest, HeaderFromANamedPipeIsReadAsItComes) {
   const TempDir dir;
   const std::string path = dir / "cfg.h";
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-  const int keepOpen = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(keepOpen, 0);
-  const int writeEnd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(writeEnd, 0);
-  std::thread writer([writeEnd] {
+  system::FileDescriptor keepOpen(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  ASSERT_TRUE(keepOpen.IsOpen());
+  system::FileDescriptor writeEnd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+  ASSERT_TRUE(writeEnd.IsOpen());
+  std::thread writer([&writeEnd] {
     for (const std::string piece : {"/* generated */\n#def", "ine _CFGID_TTNR 4", "711\n"}) {
-      if (::write(writeEnd, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size())) {
+      if (::write(writeEnd.Get(), piece.data(), piece.size()) !=
+          static_cast<ssize_t>(piece.size())) {
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ::close(writeEnd);
+    writeEnd.Close();
   });
   const RunResult run = RunTarnwick({"--swnr", path});
   writer.join();
-  ::close(keepOpen);
+  keepOpen.Close();
   EXPECT_EQ(run.out, ReportWithPartNumber("4711"));
   EXPECT_EQ(run.exitStatus, 0);
 }

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "system/file_descriptor.h"
 #include "version/build_date.h"
 #include "version/version_strings.h"
 
@@ -20,9 +21,8 @@ namespace {
 // Points `target` (0, 1 or 2) of the child at `path`; only async-signal-safe calls, as it runs
 // between fork and exec.
 void Redirect(int target, const char* path, int flags) {
-  const int fd = ::open(path, flags, 0600);
-  if (fd < 0 || ::dup2(fd, target) < 0) ::_exit(127);
-  ::close(fd);
+  const system::FileDescriptor file(::open(path, flags, 0600));
+  if (!file.IsOpen() || ::dup2(file.Get(), target) < 0) ::_exit(127);
 }
 
 // The names to pass to chdir, one after the other, to reach `directory`: one per component, so

@@ -7,13 +7,11 @@
 // every file alone; a run that succeeds writes at most one file, and that file is a report.
 // Paths given to libFuzzer itself must be absolute, as the target changes directory.
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -22,6 +20,7 @@
 #include "app/program.h"
 #include "fuzz_check.h"
 #include "report_text.h"
+#include "system/file_descriptor.h"
 #include "temp_dir.h"
 
 namespace {
@@ -42,11 +41,6 @@ const Fixture kFixtures[] = {
 // A directory: no report can be written to it, nor a header read from it.
 const char kSubdirectory[] = "d";
 
-std::string& ScratchDirectory() {
-  static std::string path;
-  return path;
-}
-
 const Fixture* FindFixture(const std::string& name) {
   for (const Fixture& fixture : kFixtures) {
     if (name == fixture.name) return &fixture;
@@ -61,34 +55,20 @@ void WriteWholeFile(const std::string& name, const std::string& content) {
   FUZZ_CHECK(!file.fail());
 }
 
-void RemoveScratchDirectory() {
-  const std::string& path = ScratchDirectory();
-  if (::chdir(path.c_str()) != 0) return;
-  for (const std::string& name : tarnwick::test::Entries(".")) {
-    if (name == kSubdirectory) {
-      ::rmdir(name.c_str());
-    } else {
-      ::unlink(name.c_str());
-    }
-  }
-  if (::chdir("/") == 0) ::rmdir(path.c_str());
-}
-
-void CreateScratchDirectory() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tarnwick-fuzz-run-XXXXXX";
-  FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
-  ScratchDirectory() = pattern;
-  FUZZ_CHECK(std::atexit(RemoveScratchDirectory) == 0);
-  FUZZ_CHECK(::chdir(pattern.c_str()) == 0);
+// At the first input: makes the scratch directory in the temporary folder (TMPDIR), removed when
+// the process ends, works in it with its files, and sends standard output to /dev/null.
+void PrepareScratchDirectoryOnce() {
+  static const tarnwick::test::TempDir directory;
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
+  FUZZ_CHECK(::chdir(directory.path().c_str()) == 0);
   FUZZ_CHECK(::mkdir(kSubdirectory, 0700) == 0);
   for (const Fixture& fixture : kFixtures) WriteWholeFile(fixture.name, fixture.content);
 
-  const int devNull = ::open("/dev/null", O_WRONLY);
-  FUZZ_CHECK(devNull >= 0);
-  FUZZ_CHECK(::dup2(devNull, STDOUT_FILENO) == STDOUT_FILENO);
-  ::close(devNull);
+  const tarnwick::system::FileDescriptor devNull(::open("/dev/null", O_WRONLY));
+  FUZZ_CHECK(devNull.IsOpen());
+  FUZZ_CHECK(::dup2(devNull.Get(), STDOUT_FILENO) == STDOUT_FILENO);
 }
 
 // The arguments after the program name: each piece of the input that a NUL ends, and the text
@@ -131,14 +111,15 @@ std::vector<std::string> CollectWrittenFiles() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (ScratchDirectory().empty()) CreateScratchDirectory();
+  PrepareScratchDirectoryOnce();
 
   const std::vector<std::string> arguments = Arguments(data, size);
   std::vector<const char*> argv = {"Tarnwick"};
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
 
-  const int status = tarnwick::RunProgram(static_cast<int>(argv.size() - 1), argv.data());
+  const int status =
+      tarnwick::RunProgram(static_cast<int>(argv.size() - 1), argv.data(), std::cout);
   const std::vector<std::string> written = CollectWrittenFiles();
 
   FUZZ_CHECK(status == 0 || status == 1 || status == -1);

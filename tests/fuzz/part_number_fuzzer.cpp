@@ -3,43 +3,27 @@
 // splitting, the line-length cut, CR LF endings, NUL bytes) and which line counts. The line
 // matcher is also checked on its own, on each line and on the whole input taken as one line
 // (line feeds and NUL bytes included).
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "fuzz_check.h"
 #include "part_number_reference.h"
+#include "temp_dir.h"
 #include "textfile/line_reader.h"
 #include "textfile/part_number_reader.h"
 
 namespace {
 
-// The header file every input is written to, in a directory of its own.
-std::string& HeaderPath() {
-  static std::string path;
+// The header file every input is written to, in a directory of its own in the temporary folder
+// (TMPDIR), made at the first input and removed when the process ends.
+const std::string& HeaderPath() {
+  static const tarnwick::test::TempDir directory;
+  static const std::string path = directory / "config.h";
   return path;
-}
-
-void RemoveHeaderDirectory() {
-  const std::string& path = HeaderPath();
-  ::unlink(path.c_str());
-  ::rmdir(path.substr(0, path.rfind('/')).c_str());
-}
-
-void CreateHeaderDirectory() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tarnwick-fuzz-header-XXXXXX";
-  FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
-  HeaderPath() = pattern + "/config.h";
-  FUZZ_CHECK(std::atexit(RemoveHeaderDirectory) == 0);
 }
 
 // The lines as the reader should hand them on: split at line feeds, with text after the last one
@@ -73,7 +57,6 @@ std::optional<std::string> MatchedNumber(const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (HeaderPath().empty()) CreateHeaderDirectory();
   std::FILE* file = std::fopen(HeaderPath().c_str(), "wb");
   FUZZ_CHECK(file != nullptr);
   FUZZ_CHECK(std::fwrite(data, 1, size, file) == size);

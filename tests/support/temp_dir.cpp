@@ -21,21 +21,21 @@
 namespace tarnwick::test {
 
 TempDir::TempDir() {
+  const std::string stem = (std::filesystem::temp_directory_path() / "tarnwick-test-").string();
 #ifdef _WIN32
   // Windows has no mkdtemp: names made of the process's number and a count are tried until one
   // is free.
-  const std::string stem = (std::filesystem::temp_directory_path() / "tarnwick-test-").string() +
-                           std::to_string(::_getpid()) + "-";
+  const std::string numbered = stem + std::to_string(::_getpid()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    if (std::filesystem::create_directory(stem + std::to_string(attempt))) {
-      root = stem + std::to_string(attempt);
+    if (std::filesystem::create_directory(numbered + std::to_string(attempt))) {
+      root = numbered + std::to_string(attempt);
       return;
     }
   }
   throw std::runtime_error("no free temporary directory");
 #else
-  char pattern[] = "/tmp/tarnwick-test-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+  std::string pattern = stem + "XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   root = pattern;
 #endif
 }

@@ -5,8 +5,9 @@
 
 namespace tarnwick::test {
 
-// A fresh directory under /tmp (on Windows, the user's temporary directory) for one test's files,
-// removed with everything in it when the object goes away.
+// A fresh directory in the system's folder for temporary files (TMPDIR, else /tmp; on Windows the
+// user's temporary directory) for one test's files, removed with everything in it when the object
+// goes away.
 class TempDir {
  public:
   TempDir();
