@@ -20,7 +20,7 @@ namespace {
 // Whether `path` may name the running executable's file: it does when /proc says so, and it
 // is taken to where nothing can tell (no /proc).
 bool MayBeRunningFile(const std::string& path) {
-  struct stat running {};
+  struct stat running = {};
   if (::stat(system::kRunningProgramLink, &running) != 0) return true;
   return system::IsSameRegularFile(path, system::kRunningProgramLink);
 }
