@@ -53,6 +53,8 @@ std::string ExecutableFileName() {
 bool IsBuildFileName(std::string_view fileName) {
   for (const std::string_view buildName : {"Tarnwick", "Tarnwick_Debug", "Tarnwick_Release"}) {
     if (fileName.size() == buildName.size() &&
+        // The sizes are equal, so neither text is read past its end.
+        // NOLINTNEXTLINE(bugprone-suspicious-stringview-data-usage)
         ::strncasecmp(fileName.data(), buildName.data(), buildName.size()) == 0) {
       return true;
     }
