@@ -17,20 +17,26 @@ enum class WriteResult {
   // it is this program's own executable. It is as it was.
   notOpened,
   // Opened, but the text could not be written whole: no room for it (full disk, quota,
-  // file-size limit), another run's lock held too long, a failed write. The file is as it was
-  // (absent, if this run created it), but after a failure in the middle of writing.
+  // file-size limit), another run's lock held too long or a signal during the wait for it, a
+  // failed write. The file is as it was (absent, if this run created it and no other run has
+  // written to it), unless putting the old bytes back failed too.
   notWritten,
 };
 
 // Makes `text` the whole content of the file `name`, written into that very file as a plain open
 // for writing finds it (symbolic links followed by the system's open), so that it keeps its
 // identity, owner, group, permissions, access control lists and hard links; a new file is created
-// as a plain create would create it. A regular file is locked against other runs (waiting at most
-// 10 seconds), its new size is reserved before its old content is touched, and the signals that
-// end a run from outside (SIGTERM, SIGINT, SIGHUP, SIGQUIT; Ctrl-C and Ctrl-Break on Windows)
-// wait until it is whole: no temporary file is ever made. Anything else (a FIFO, a device) is
-// written as it is. On Windows every line feed is written as a carriage return and a line feed,
-// as in a file written in text mode.
+// as a plain create would create it, and the system's refusal of a create (a file or FIFO another
+// user planted in a shared sticky folder) is respected. A regular file is locked against other
+// runs (waiting at most 10 seconds) and must still be the file the name leads to once locked; the
+// bytes the report overwrites are kept and put back, and the file cut to its old length, when
+// anything fails after the first change (its new size is reserved first where the file system
+// can); a file-size limit below the new length fails before anything is touched. Only a file this
+// run created, holds and finds still empty is ever removed. The signals that end a run from outside
+// (Ctrl-C and Ctrl-Break on Windows) wait until the report is whole or the run gave up, and one
+// that comes while another run holds the lock ends the wait: no temporary file is ever made.
+// Anything else (a FIFO, a device) is written as it is. On Windows every line feed is written as a
+// carriage return and a line feed, as in a file written in text mode.
 WriteResult WriteWholeFile(const std::string& name, std::string_view text);
 
 }  // namespace tarnwick

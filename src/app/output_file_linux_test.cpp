@@ -2,15 +2,22 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <pthread.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -157,6 +164,9 @@ TEST_F(OutputFileTest, FileIsWrittenExactlyWhereAPlainOpenCouldWriteIt) {
   ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
   const std::string readOnly = dir.Write("read-only.html", "kept");
   ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  // A file the user may write but not read is written too, only without the undo.
+  const std::string writeOnly = dir.Write("write-only.html", "an earlier report");
+  ASSERT_EQ(::chmod(writeOnly.c_str(), 0222), 0);
   std::filesystem::create_directory(dir / "locked");
   const std::string inLocked = dir.Write("locked/report.html", "kept");
   ASSERT_EQ(::chmod(inLocked.c_str(), 0666), 0);
@@ -168,6 +178,7 @@ TEST_F(OutputFileTest, FileIsWrittenExactlyWhereAPlainOpenCouldWriteIt) {
   };
   for (const Case& c : std::vector<Case>{
            {readOnly, WriteResult::notOpened, "kept"},
+           {writeOnly, WriteResult::written, kText},
            // The folder may not be written, the file may.
            {inLocked, WriteResult::written, kText},
        }) {
@@ -175,7 +186,7 @@ TEST_F(OutputFileTest, FileIsWrittenExactlyWhereAPlainOpenCouldWriteIt) {
         << c.name;
     EXPECT_EQ(test::ReadFile(c.name), c.content);
   }
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"locked", "read-only.html"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"locked", "read-only.html", "write-only.html"}));
   ::chmod((dir / "locked").c_str(), 0755);
 }
 
@@ -225,13 +236,13 @@ TEST_F(OutputFileTest, DescriptorLinkOfADeletedFileWritesThatFile) {
   EXPECT_TRUE(Entries().empty());
 }
 
-// Writes kText to `name` under a file-size limit below its size, so that the write fails half-way
-// as it would on a full disk.
-WriteResult WriteUnderSizeLimit(const std::string& name) {
+// Writes kText to `name` under a file-size limit of `size` bytes (by default below the report's
+// size), with SIGXFSZ ignored as the program ignores it.
+WriteResult WriteUnderSizeLimit(const std::string& name, rlim_t size = kText.size() / 2) {
   rlimit previous{};
   if (::getrlimit(RLIMIT_FSIZE, &previous) != 0) return WriteResult::written;
   const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  const rlimit limit = {kText.size() / 2, previous.rlim_max};
+  const rlimit limit = {size, previous.rlim_max};
   ::setrlimit(RLIMIT_FSIZE, &limit);
   const WriteResult result = WriteWholeFile(name, kText);
   ::setrlimit(RLIMIT_FSIZE, &previous);
@@ -250,6 +261,158 @@ TEST_F(OutputFileTest, FailedWriteLeavesTheFileAsItWas) {
   const std::string existing = dir.Write("report.html", "previous");
   EXPECT_EQ(WriteUnderSizeLimit(existing), WriteResult::notWritten);
   EXPECT_EQ(test::ReadFile(existing), "previous");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"report.html"});
+}
+
+TEST_F(OutputFileTest, FileSizeLimitIsMetByTheNewLengthAlone) {
+  // An old report longer than the limit: only the new report's length decides, before anything
+  // is touched.
+  const std::string old(kText.size() * 4, 'o');
+  struct Case {
+    rlim_t limit;
+    WriteResult result;
+    std::string content;
+  };
+  for (const Case& c : std::vector<Case>{
+           {kText.size() - 1, WriteResult::notWritten, old},
+           {kText.size(), WriteResult::written, kText},
+       }) {
+    const std::string path = dir.Write("report.html", old);
+    EXPECT_EQ(WriteUnderSizeLimit(path, c.limit), c.result) << c.limit;
+    EXPECT_EQ(test::ReadFile(path), c.content) << c.limit;
+  }
+}
+
+// A system call made to fail with an error, as a file system or the kernel may answer it.
+struct FailingCall {
+  long number;
+  int error;
+};
+
+// Runs WriteWholeFile(name, text) in a child process in which `failing` calls fail with their
+// errors (a seccomp filter), and returns its result.
+WriteResult WriteWithFailingCalls(const std::vector<FailingCall>& failing, const std::string& name,
+                                  const std::string& text) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::vector<sock_filter> program = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+    for (const FailingCall& call : failing) {
+      program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(call.number), 0, 1));
+      program.push_back(
+          BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<__u32>(call.error)));
+    }
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog filter = {static_cast<unsigned short>(program.size()), program.data()};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0) {
+      ::_exit(100);
+    }
+    ::_exit(static_cast<int>(WriteWholeFile(name, text)));
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) > static_cast<int>(WriteResult::notWritten)) {
+    ADD_FAILURE() << "the child did not run: " << status;
+    return WriteResult::written;
+  }
+  return static_cast<WriteResult>(WEXITSTATUS(status));
+}
+
+TEST_F(OutputFileTest, FailureAfterTheWriteBeganIsUndone) {
+  // Where nothing can be reserved, a write error may show only when the file is synchronised
+  // (NFS reports it then), after the report has overwritten the old one.
+  const FailingCall noReservation = {SYS_fallocate, EOPNOTSUPP};
+  const FailingCall lateWriteError = {SYS_fdatasync, EIO};
+  const std::vector<std::vector<FailingCall>> failures = {
+      {noReservation, lateWriteError},
+      {{SYS_fallocate, ENOSPC}},
+      // A file system without locks: a file the run created still goes.
+      {noReservation, lateWriteError, {SYS_flock, ENOLCK}},
+  };
+  const std::string longer = "<html>\nan earlier report, longer than the new one by far\n";
+  for (std::size_t index = 0; index < failures.size(); ++index) {
+    EXPECT_EQ(WriteWithFailingCalls(failures[index], dir / "new.html", kText),
+              WriteResult::notWritten)
+        << index;
+    EXPECT_TRUE(Entries().empty()) << index;
+    for (const std::string& old : {std::string(), std::string("short"), longer}) {
+      const std::string path = dir.Write("report.html", old);
+      EXPECT_EQ(WriteWithFailingCalls(failures[index], path, kText), WriteResult::notWritten)
+          << index;
+      EXPECT_EQ(test::ReadFile(path), old) << index;
+      EXPECT_EQ(Entries(), std::vector<std::string>{"report.html"}) << index;
+    }
+    std::filesystem::remove(dir / "report.html");
+  }
+  // Without the late error, the same run writes the report.
+  const std::string path = dir.Write("report.html", longer);
+  EXPECT_EQ(WriteWithFailingCalls({noReservation}, path, kText), WriteResult::written);
+  EXPECT_EQ(test::ReadFile(path), kText);
+}
+
+// What the signal handler of the next test saw.
+std::atomic<bool> signalArrived{false};
+
+void NoteSignal(int /*number*/) { signalArrived = true; }
+
+TEST_F(OutputFileTest, PendingSignalEndsTheWaitForAnotherRunsLock) {
+  const std::string path = dir.Write("report.html", "another run's report");
+  const system::FileDescriptor other(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(::flock(other.Get(), LOCK_EX), 0);
+  struct Case {
+    void (*handler)(int);
+    WriteResult result;
+    std::string content;
+  };
+  // An ignored signal (as SIGHUP under nohup) keeps the run waiting; the lock is released after a
+  // second then.
+  for (const Case& c : std::vector<Case>{
+           {NoteSignal, WriteResult::notWritten, "another run's report"},
+           {SIG_IGN, WriteResult::written, kText},
+       }) {
+    signalArrived = false;
+    const auto previousHandler = std::signal(SIGUSR1, c.handler);
+    const pthread_t writer = ::pthread_self();
+    std::thread sender([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      ::pthread_kill(writer, SIGUSR1);
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      ::flock(other.Get(), LOCK_UN);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const WriteResult result = WriteWholeFile(path, kText);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    sender.join();
+    std::signal(SIGUSR1, previousHandler);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(test::ReadFile(path), c.content);
+    if (c.handler == NoteSignal) {
+      EXPECT_TRUE(signalArrived) << "the signal takes effect once the run gave up";
+      EXPECT_LT(waited, std::chrono::milliseconds(1000)) << "the wait ends with the signal";
+    }
+    ASSERT_EQ(::flock(other.Get(), LOCK_EX), 0);
+  }
+}
+
+TEST_F(OutputFileTest, NameThatLeadsElsewhereAfterTheWaitIsOpenedAgain) {
+  const std::string path = dir.Write("report.html", "the file first found");
+  const system::FileDescriptor first(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(::flock(first.Get(), LOCK_EX), 0);
+  // While the run waits, another process puts a new file at the name, then lets the old one go.
+  std::thread swap([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string replacement = dir.Write("replacement", "the file at the name now");
+    EXPECT_EQ(::rename(replacement.c_str(), path.c_str()), 0);
+    ::flock(first.Get(), LOCK_UN);
+  });
+  EXPECT_EQ(WriteWholeFile(path, kText), WriteResult::written);
+  swap.join();
+  EXPECT_EQ(test::ReadFile(path), kText);
+  std::string old(64, '\0');
+  old.resize(static_cast<std::size_t>(
+      std::max<ssize_t>(0, ::pread(first.Get(), old.data(), old.size(), 0))));
+  EXPECT_EQ(old, "the file first found") << "the file no name leads to is left alone";
   EXPECT_EQ(Entries(), std::vector<std::string>{"report.html"});
 }
 
