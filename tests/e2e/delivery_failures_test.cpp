@@ -174,12 +174,14 @@ TEST(DeliveryOwnFileTest, SignalBetweenTheCreateAndTheLockLeavesNoEmptyFile) {
 
 // Whether the process `pid` has the file `path` open.
 bool HasOpen(pid_t pid, const std::string& path) {
+  const struct stat file = StatusOf(path);
   // The process may close a descriptor, or end, while its descriptors are looked at.
   std::error_code error;
   for (std::filesystem::directory_iterator entry("/proc/" + std::to_string(pid) + "/fd", error),
        end;
        !error && entry != end; entry.increment(error)) {
-    if (std::filesystem::read_symlink(entry->path(), error) == path) return true;
+    const struct stat opened = StatusOf(entry->path());
+    if (opened.st_dev == file.st_dev && opened.st_ino == file.st_ino) return true;
   }
   return false;
 }
