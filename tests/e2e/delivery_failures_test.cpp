@@ -92,15 +92,17 @@ TEST(DeliveryUndoAsRoot, FileSizeLimitBelowTheOldLengthLeavesTheOldReport) {
     const std::string old = dir.Write("old.html", previous);
     std::vector<std::string> words = {dir / "small", old, TarnwickExecutable()};
     words.insert(words.end(), args.begin(), args.end());
-    const RunResult run = RunInMountNamespace(
-        "d=$1; old=$2; shift 2\n" + mount + "mkdir \"$d/reports\"\n" + eachLimit +
-            "; do\n"
-            "  cp \"$old\" \"$d/reports/report.html\"\n"
-            "  set +e; prlimit --fsize=$limit \"$@\" --out \"$d/reports/report.html\"\n"
-            "  echo \"status $?\"; set -e\n"
-            "  ls -A \"$d/reports\"; cp \"$d/reports/report.html\" \"$old.$limit\"\n"
-            "done\n",
-        words);
+    std::string script = "d=$1; old=$2; shift 2\n" + mount;
+    script += "mkdir \"$d/reports\"\n";
+    script += eachLimit;
+    script +=
+        "; do\n"
+        "  cp \"$old\" \"$d/reports/report.html\"\n"
+        "  set +e; prlimit --fsize=$limit \"$@\" --out \"$d/reports/report.html\"\n"
+        "  echo \"status $?\"; set -e\n"
+        "  ls -A \"$d/reports\"; cp \"$d/reports/report.html\" \"$old.$limit\"\n"
+        "done\n";
+    const RunResult run = RunInMountNamespace(script, words);
     std::string expected;
     for (const rlim_t limit : limits) {
       const bool fits = limit >= report.size();

@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <limits>
 
-// glibc's own allocator under the names it exports for those who replace the public ones.
+// glibc's own allocator under the names it exports for those who replace the public ones: the
+// names are glibc's, hence reserved.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
@@ -21,6 +23,7 @@ void* __libc_memalign(std::size_t alignment, std::size_t size);
 void* __libc_valloc(std::size_t size);
 void* __libc_pvalloc(std::size_t size);
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
 
