@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/lock_wait.h"
 #include "system/file_descriptor.h"
 #include "temp_dir.h"
 
@@ -365,8 +366,8 @@ TEST_F(OutputFileTest, PendingSignalEndsTheWaitForAnotherRunsLock) {
     WriteResult result;
     std::string content;
   };
-  // An ignored signal (as SIGHUP under nohup) keeps the run waiting; the lock is released after a
-  // second then.
+  // The lock is released only for an ignored signal (as SIGHUP under nohup), which keeps the run
+  // waiting; otherwise only the signal can end the wait before the lock wait's timeout.
   for (const Case& c : std::vector<Case>{
            {NoteSignal, WriteResult::notWritten, "another run's report"},
            {SIG_IGN, WriteResult::written, kText},
@@ -377,6 +378,7 @@ TEST_F(OutputFileTest, PendingSignalEndsTheWaitForAnotherRunsLock) {
     std::thread sender([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       ::pthread_kill(writer, SIGUSR1);
+      if (c.handler != SIG_IGN) return;
       std::this_thread::sleep_for(std::chrono::seconds(1));
       ::flock(other.Get(), LOCK_UN);
     });
@@ -389,7 +391,7 @@ TEST_F(OutputFileTest, PendingSignalEndsTheWaitForAnotherRunsLock) {
     EXPECT_EQ(test::ReadFile(path), c.content);
     if (c.handler == NoteSignal) {
       EXPECT_TRUE(signalArrived) << "the signal takes effect once the run gave up";
-      EXPECT_LT(waited, std::chrono::milliseconds(1000)) << "the wait ends with the signal";
+      EXPECT_LT(waited, kLockTimeout / 2) << "the wait ends with the signal";
     }
     ASSERT_EQ(::flock(other.Get(), LOCK_EX), 0);
   }
