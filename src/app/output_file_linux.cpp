@@ -59,7 +59,7 @@ bool EndingSignalPending() {
   sigset_t pending;
   if (::sigpending(&pending) != 0) return false;
   for (int number = 1; number <= SIGRTMAX; ++number) {
-    struct sigaction action {};
+    struct sigaction action = {};
     if (::sigismember(&ending, number) == 1 && ::sigismember(&pending, number) == 1 &&
         ::sigaction(number, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) {
       return true;
@@ -116,7 +116,7 @@ struct OpenedFile {
 OpenedFile CreateThroughLink(const std::string& name, std::optional<HeldSignals>& held) {
   OpenedFile opened;
   std::optional<std::string> target = system::FollowLinks(name);
-  struct stat existing {};
+  struct stat existing = {};
   const bool targetMissing = target && ::lstat(target->c_str(), &existing) != 0 && errno == ENOENT;
   // Nothing but a regular file can be made here, and a FIFO put there meanwhile opens read-write
   // without waiting: holding the signals cannot keep the run from ending.
@@ -149,7 +149,7 @@ OpenedFile OpenForWriting(const std::string& name, std::optional<HeldSignals>& h
     errno = createError;
     return opened;
   }
-  struct stat named {};
+  struct stat named = {};
   if (::stat(name.c_str(), &named) != 0) {
     // A dangling link, or a file gone again since the create.
     if (errno == ENOENT) return CreateThroughLink(name, held);
@@ -188,7 +188,7 @@ bool LockExclusively(int fd, Deadline deadline) {
 // another run holds or has written to.
 void RemoveIfOwn(const OpenedFile& file) {
   const int fd = file.fd.Get();
-  struct stat status {};
+  struct stat status = {};
   if (file.createdPath.empty() || ::fstat(fd, &status) != 0 || status.st_size != 0) return;
   // A lock this open file already holds is taken again at once.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK) return;
@@ -255,7 +255,7 @@ void Undo(int fd, const std::vector<char>& overwritten, off_t oldSize, bool sync
 WriteResult OverwriteLockedFile(const OpenedFile& file, std::string_view text) {
   const int fd = file.fd.Get();
   // Read with the lock held: another run may have changed it while this one waited.
-  struct stat status {};
+  struct stat status = {};
   const off_t newSize = static_cast<off_t>(text.size());
   if (::fstat(fd, &status) != 0 || ExceedsFileSizeLimit(newSize)) {
     RemoveIfOwn(file);
@@ -323,7 +323,7 @@ WriteResult WriteWholeFile(const std::string& name, std::string_view text) {
     }
     if (program.Is(file.fd.Get())) return WriteResult::notOpened;
 
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(file.fd.Get(), &status) != 0) {
       RemoveIfOwn(file);
       return WriteResult::notWritten;

@@ -42,7 +42,7 @@ class OpenDirectory {
     const system::FileDescriptor from(::open(TarnwickExecutable().c_str(), O_RDONLY));
     system::FileDescriptor to(
         ::openat(directory.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0700));
-    struct stat source {};
+    struct stat source = {};
     bool copied = from.IsOpen() && to.IsOpen() && ::fstat(from.Get(), &source) == 0;
     for (off_t offset = 0; copied && offset < source.st_size;) {
       copied = ::sendfile(to.Get(), from.Get(), &offset,

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "delivery_helpers.h"
 #include "tarnwick_runner.h"
 
 namespace tarnwick::e2e {
@@ -25,52 +26,6 @@ namespace {
 
 using test::Entries;
 using test::ModeOf;
-
-// Status of `path`; all zero when it cannot be had.
-struct stat StatusOf(const std::string& path) {
-  struct stat status {};
-  ::stat(path.c_str(), &status);
-  return status;
-}
-
-// Command-line words for `count` checksum descriptions: a report of about 800 bytes each.
-std::vector<std::string> ManyDescriptions(int count) {
-  std::vector<std::string> args;
-  for (int i = 0; i < count; ++i) {
-    args.insert(args.end(),
-                {"--csd", "crc32 at 0x00003214 value 0x" + std::to_string(10000000 + i) +
-                              " endian LITTLE resolved YES"});
-  }
-  return args;
-}
-
-// The report that the run with `args` writes to standard output.
-std::string ReportOf(const std::vector<std::string>& args) {
-  return RunTarnwick(args).out.substr(Banner().size());
-}
-
-// An ordinary user (uid and gid 1500) unless said otherwise: the tests run as root.
-constexpr uid_t kUser = 1500;
-
-// Copies the built program into `directory` as Tarnwick, executable by anyone: the build tree may
-// lie where an ordinary user cannot reach it (under /root, say).
-std::string CopyProgramInto(const TempDir& directory) {
-  std::string program = directory / "Tarnwick";
-  std::filesystem::copy_file(TarnwickExecutable(), program);
-  ::chmod(program.c_str(), 0755);
-  return program;
-}
-
-// Waits, at most 10 seconds, until `condition` holds.
-template <typename Condition>
-bool WaitFor(const Condition& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 // Everything written to the pipe's read end until its last writer has gone.
 std::string ReadAll(int fd) {
@@ -394,44 +349,27 @@ TEST(DeliveryTest, EndingSignalDuringTheWriteTakesEffectOnceTheReportIsWhole) {
   const std::string report = ReportOf(args);
   // Longer than the new report, so that a report cut short or left uncut shows.
   const std::string previous(report.size() + 65536, 'o');
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+  // Those that end the program without a core dump: one that dumps a core acts only once the write
+  // under way has returned, and could not show a report cut short.
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGALRM, SIGPWR}) {
     const TempDir dir;
     const std::string target = dir.Write("report.html", previous);
     // Every write waits 200 ms before it starts, the report's among them: the signal is sent 50 ms
-    // after the program has taken the file's lock, which is within that wait. (The sanitizers'
-    // leak checker cannot work under a tracer, and is left out.)
-    std::vector<std::string> words = {"-o",
-                                      "/dev/null",
-                                      "-E",
-                                      "ASAN_OPTIONS=detect_leaks=0",
-                                      "-e",
-                                      "trace=write",
-                                      "-e",
-                                      "inject=write:delay_enter=200000",
-                                      TarnwickExecutable()};
-    words.insert(words.end(), args.begin(), args.end());
-    words.insert(words.end(), {"--out", target});
+    // after the program has taken the file's lock, which is within that wait.
+    std::vector<std::string> programArgs = args;
+    programArgs.insert(programArgs.end(), {"--out", target});
     RunOptions options;
     options.executable = "/usr/bin/strace";
     options.whileRunning = [&](pid_t tracer) {
-      const int probe = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-      const bool locked = WaitFor([&] {
-        if (::flock(probe, LOCK_EX | LOCK_NB) != 0) return true;
-        ::flock(probe, LOCK_UN);
-        return false;
-      });
-      ::close(probe);
+      const bool locked = WaitUntilLockedByAnother(target);
       EXPECT_TRUE(locked) << signal;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      // The program is the tracer's only child.
-      std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) +
-                             "/children");
-      pid_t program = 0;
-      children >> program;
+      const pid_t program = TracedProgram(tracer);
       EXPECT_GT(program, 0) << signal;
       if (locked && program > 0) ::kill(program, signal);
     };
-    const RunResult run = RunTarnwick(words, options);
+    const RunResult run =
+        RunTarnwick(SlowedCallWords("write", "delay_enter=200000", programArgs), options);
     EXPECT_EQ(run.exitStatus, 128 + signal) << signal;
     EXPECT_TRUE(ReadFile(target) == report) << signal;
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"}) << signal;
