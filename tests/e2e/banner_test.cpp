@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "left_out.h"
 #include "tarnwick_runner.h"
 
 namespace tarnwick::e2e {
@@ -202,8 +203,6 @@ TEST(BannerTest, NamesAndLinksDecideAtAPathLongerThan260Characters) {
   ExpectStartCasesAtDepth(2, 260);
 }
 
-// The sanitizers' runtime needs /proc.
-#ifndef TARNWICK_SANITIZED
 // Starts `started` (relative to the directory) inside `directory` with an empty /proc, as in a
 // minimal chroot or a sandbox: an empty tmpfs mounted over it in a mount namespace of its own.
 RunResult StartWithoutProc(const NestedDirectory& directory, const std::string& started) {
@@ -211,10 +210,10 @@ RunResult StartWithoutProc(const NestedDirectory& directory, const std::string& 
                              {directory.path, started});
 }
 
-TEST(BannerTest, NamesAndLinksDecideWithoutProc) {
+TEST(BannerAsRoot, NamesAndLinksDecideWithoutProc) {
+  TARNWICK_LEFT_OUT_WHEN_SANITIZED("the sanitizers' runtime needs /proc");
   ExpectStartCasesAtDepth(0, 0, StartWithoutProc);
 }
-#endif
 
 // Too long for the kernel to name the running executable's path.
 TEST(BannerTest, NamesAndLinksDecideAtAPathLongerThan4096Characters) {

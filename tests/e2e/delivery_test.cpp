@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "left_out.h"
 #include "tarnwick_runner.h"
 
 namespace tarnwick::e2e {
@@ -49,7 +50,8 @@ std::string ReportOf(const std::vector<std::string>& args) {
   return RunTarnwick(args).out.substr(Banner().size());
 }
 
-// An ordinary user (uid and gid 1500) unless said otherwise: the tests run as root.
+// The ordinary user (uid and gid 1500, unless said otherwise) as whom the DeliveryAsRoot cases
+// run the program.
 constexpr uid_t kUser = 1500;
 
 // Copies the built program into `directory` as Tarnwick, executable by anyone: the build tree may
@@ -254,7 +256,7 @@ TEST(DeliveryTest, DevicesMayBeInputAndOutputFoldersAreNotOpened) {
   }
 }
 
-TEST(DeliveryTest, ReportIsWrittenWhereverAPlainOpenCouldWriteIt) {
+TEST(DeliveryAsRoot, ReportIsWrittenWhereverAPlainOpenCouldWriteIt) {
   const TempDir dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   const std::string program = CopyProgramInto(dir);
@@ -280,7 +282,7 @@ TEST(DeliveryTest, ReportIsWrittenWhereverAPlainOpenCouldWriteIt) {
   }
 }
 
-TEST(DeliveryTest, ReportKeepsItsFileItsOwnersItsAccessListAndItsLinks) {
+TEST(DeliveryAsRoot, ReportKeepsItsFileItsOwnersItsAccessListAndItsLinks) {
   const TempDir dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   const gid_t group = 1234;
@@ -341,7 +343,7 @@ TEST(DeliveryTest, RunningProgramIsNeverTheReport) {
   }
 }
 
-TEST(DeliveryTest, ReportOnAFileThatIsAMountOfItsOwnIsDelivered) {
+TEST(DeliveryAsRoot, ReportOnAFileThatIsAMountOfItsOwnIsDelivered) {
   const TempDir dir;
   dir.Write("volume.html", "previous report\n");
   dir.Write("report.html", "");
@@ -356,7 +358,7 @@ TEST(DeliveryTest, ReportOnAFileThatIsAMountOfItsOwnIsDelivered) {
   EXPECT_EQ(ReadFile(dir / "volume.html"), kEmptyReport);
 }
 
-TEST(DeliveryTest, ReportThatDoesNotFitLeavesTheTargetAsItWas) {
+TEST(DeliveryAsRoot, ReportThatDoesNotFitLeavesTheTargetAsItWas) {
   const std::vector<std::string> args = ManyDescriptions(2000);
   ASSERT_GT(ReportOf(args).size(), std::size_t{1024} * 1024);
   // A folder on a file system smaller than the report: a small tmpfs, a small ext4 image.
@@ -472,9 +474,9 @@ TEST(DeliveryTest, TwoRunsOnOneTargetLeaveOneWholeReport) {
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"});
 }
 
-// The sanitizers' runtime takes memory of its own, more than these limits leave.
-#ifndef TARNWICK_SANITIZED
 TEST(DeliveryTest, RunningOutOfMemoryNeverAbortsTheRun) {
+  TARNWICK_LEFT_OUT_WHEN_SANITIZED(
+      "the sanitizers' runtime takes memory of its own, more than these limits leave");
   const std::vector<std::string> descriptions = ManyDescriptions(2000);
   const std::string report = ReportOf(descriptions);
   const TempDir dir;
@@ -513,7 +515,6 @@ TEST(DeliveryTest, RunningOutOfMemoryNeverAbortsTheRun) {
     EXPECT_TRUE(content == (run.exitStatus == 0 ? report : "previous report\n")) << limit;
   }
 }
-#endif
 
 TEST(DeliveryTest, ClosedStandardOutputStillGetsTheReportWrittenWhole) {
   const TempDir dir;
