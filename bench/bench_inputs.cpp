@@ -35,21 +35,19 @@ bool WriteHeader(const std::string& path, int lines) {
   std::ofstream header(path, std::ios::binary);
   header << "#ifndef APP_CFG_H\n#define APP_CFG_H\n";
   int written = 2;
+  // Writes one line made of `parts`, while the lines before the definition last.
+  const auto line = [&](const auto&... parts) {
+    if (written == lines - 1) return;
+    (header << ... << parts) << '\n';
+    ++written;
+  };
   for (int m = 0; written < lines - 1; ++m) {
-    const std::string id = std::to_string(m);
-    const std::string block[] = {
-        "/* Module " + id + " configuration: timers, limits and flags */",
-        "#define CFG_M" + id + "_ENABLE                     (1u)",
-        "#define CFG_M" + id + "_TIMEOUT_MS                 (" + std::to_string(m * 37 % 1000) +
-            "u)",
-        "typedef struct { uint16_t id; uint8_t flags; } cfg_m" + id + "_t;",
-        "extern const cfg_m" + id + "_t cfg_m" + id + "_instance;",
-        ""};
-    for (const std::string& line : block) {
-      if (written == lines - 1) break;
-      header << line << '\n';
-      ++written;
-    }
+    line("/* Module ", m, " configuration: timers, limits and flags */");
+    line("#define CFG_M", m, "_ENABLE                     (1u)");
+    line("#define CFG_M", m, "_TIMEOUT_MS                 (", m * 37 % 1000, "u)");
+    line("typedef struct { uint16_t id; uint8_t flags; } cfg_m", m, "_t;");
+    line("extern const cfg_m", m, "_t cfg_m", m, "_instance;");
+    line("");
   }
   header << "#define _CFGID_TTNR 0815402117\n";
   return static_cast<bool>(header.flush());
