@@ -110,7 +110,12 @@ TEST_F(OutputFileTest, ExistingFileIsOverwrittenInPlace) {
   }
 }
 
-TEST_F(OutputFileTest, ExistingFileKeepsItsOwnerWhereAllowed) {
+// The cases that give files to other users, which only root may do.
+using OutputFileAsRoot = OutputFileTest;
+
+TEST_F(OutputFileAsRoot, ExistingFileKeepsItsOwnerWhereAllowed) {
+  // The Debian package's build runs the unit tests as an ordinary user; scripts/test runs this
+  // case as root and fails when it is skipped.
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give files away";
   const std::string path = dir.Write("report.html", "old");
   ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);

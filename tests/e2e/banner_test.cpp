@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "left_out.h"
 #include "system/file_descriptor.h"
 #include "system/write_all.h"
 #include "tarnwick_runner.h"
@@ -201,8 +202,6 @@ TEST(BannerTest, NamesAndLinksDecideAtAPathLongerThan260Characters) {
   ExpectStartCasesAtDepth(2, 260);
 }
 
-// The sanitizers' runtime needs /proc.
-#ifndef TARNWICK_SANITIZED
 // Starts `started` (relative to the directory) inside `directory` with an empty /proc, as in a
 // minimal chroot or a sandbox: an empty tmpfs mounted over it in a mount namespace of its own.
 RunResult StartWithoutProc(const NestedDirectory& directory, const std::string& started) {
@@ -210,10 +209,10 @@ RunResult StartWithoutProc(const NestedDirectory& directory, const std::string& 
                              {directory.path, started});
 }
 
-TEST(BannerTest, NamesAndLinksDecideWithoutProc) {
+TEST(BannerAsRoot, NamesAndLinksDecideWithoutProc) {
+  TARNWICK_LEFT_OUT_WHEN_SANITIZED("the sanitizers' runtime needs /proc");
   ExpectStartCasesAtDepth(0, 0, StartWithoutProc);
 }
-#endif
 
 // Too long for the kernel to name the running executable's path.
 TEST(BannerTest, NamesAndLinksDecideAtAPathLongerThan4096Characters) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "delivery_helpers.h"
+#include "left_out.h"
 #include "tarnwick_runner.h"
 
 namespace tarnwick::e2e {
@@ -342,10 +343,10 @@ TEST(DeliveryInStickyFoldersAsRootAlone, FileOrPipePlantedByAnotherUserIsRefused
   }
 }
 
-// The sanitizers bring an allocator of their own, which must be the first library loaded and
-// cannot be replaced by another: this test runs in the plain build alone.
-#ifndef TARNWICK_SANITIZED
 TEST(DeliveryOutOfMemoryTest, AllocationFailingAnywhereLeavesTheTargetAbsentAsItWasOrWhole) {
+  TARNWICK_LEFT_OUT_WHEN_SANITIZED(
+      "the sanitizers bring an allocator of their own, which must be the first library loaded "
+      "and cannot be replaced by the failing one");
   const std::vector<std::string> args = {
       "--hbn", "label", "--csd", "crc32 at 0x00003214 value 0x12345678 endian LITTLE resolved YES"};
   const std::string report = ReportOf(args);
@@ -417,7 +418,6 @@ TEST(DeliveryOutOfMemoryTest, AllocationFailingAnywhereLeavesTheTargetAbsentAsIt
     EXPECT_EQ(ReadFile(written), report) << c.target;
   }
 }
-#endif
 
 }  // namespace
 }  // namespace tarnwick::e2e

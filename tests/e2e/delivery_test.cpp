@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "delivery_helpers.h"
+#include "left_out.h"
 #include "tarnwick_runner.h"
 
 namespace tarnwick::e2e {
@@ -209,7 +210,7 @@ TEST(DeliveryTest, DevicesMayBeInputAndOutputFoldersAreNotOpened) {
   }
 }
 
-TEST(DeliveryTest, ReportIsWrittenWhereverAPlainOpenCouldWriteIt) {
+TEST(DeliveryAsRoot, ReportIsWrittenWhereverAPlainOpenCouldWriteIt) {
   const TempDir dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   const std::string program = CopyProgramInto(dir);
@@ -235,7 +236,7 @@ TEST(DeliveryTest, ReportIsWrittenWhereverAPlainOpenCouldWriteIt) {
   }
 }
 
-TEST(DeliveryTest, ReportKeepsItsFileItsOwnersItsAccessListAndItsLinks) {
+TEST(DeliveryAsRoot, ReportKeepsItsFileItsOwnersItsAccessListAndItsLinks) {
   const TempDir dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   const gid_t group = 1234;
@@ -296,7 +297,7 @@ TEST(DeliveryTest, RunningProgramIsNeverTheReport) {
   }
 }
 
-TEST(DeliveryTest, ReportOnAFileThatIsAMountOfItsOwnIsDelivered) {
+TEST(DeliveryAsRoot, ReportOnAFileThatIsAMountOfItsOwnIsDelivered) {
   const TempDir dir;
   dir.Write("volume.html", "previous report\n");
   dir.Write("report.html", "");
@@ -311,7 +312,7 @@ TEST(DeliveryTest, ReportOnAFileThatIsAMountOfItsOwnIsDelivered) {
   EXPECT_EQ(ReadFile(dir / "volume.html"), kEmptyReport);
 }
 
-TEST(DeliveryTest, ReportThatDoesNotFitLeavesTheTargetAsItWas) {
+TEST(DeliveryAsRoot, ReportThatDoesNotFitLeavesTheTargetAsItWas) {
   const std::vector<std::string> args = ManyDescriptions(2000);
   ASSERT_GT(ReportOf(args).size(), std::size_t{1024} * 1024);
   // A folder on a file system smaller than the report: a small tmpfs, a small ext4 image.
@@ -410,9 +411,9 @@ TEST(DeliveryTest, TwoRunsOnOneTargetLeaveOneWholeReport) {
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"});
 }
 
-// The sanitizers' runtime takes memory of its own, more than these limits leave.
-#ifndef TARNWICK_SANITIZED
 TEST(DeliveryTest, RunningOutOfMemoryNeverAbortsTheRun) {
+  TARNWICK_LEFT_OUT_WHEN_SANITIZED(
+      "the sanitizers' runtime takes memory of its own, more than these limits leave");
   const std::vector<std::string> descriptions = ManyDescriptions(2000);
   const std::string report = ReportOf(descriptions);
   const TempDir dir;
@@ -451,7 +452,6 @@ TEST(DeliveryTest, RunningOutOfMemoryNeverAbortsTheRun) {
     EXPECT_TRUE(content == (run.exitStatus == 0 ? report : "previous report\n")) << limit;
   }
 }
-#endif
 
 TEST(DeliveryTest, ClosedStandardOutputStillGetsTheReportWrittenWhole) {
   const TempDir dir;

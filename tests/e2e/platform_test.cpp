@@ -366,9 +366,8 @@ TEST_P(WindowsDeliveryAsRoot, ReportThatDoesNotFitOnANearlyFullDiskLeavesTheOldR
   RunOptions options;
   options.platform = platform;
   const std::string longLabel(20000, 'L');
-  for (const std::string target : {"report.html", "new.html"}) {
-    const RunResult run =
-        RunTarnwick({"--hbn", longLabel, "--out", WindowsPath(full + "/" + target)}, options);
+  for (const std::string& target : {full + "/report.html", full + "/new.html"}) {
+    const RunResult run = RunTarnwick({"--hbn", longLabel, "--out", WindowsPath(target)}, options);
     EXPECT_EQ(run.exitStatus, 1) << target;
     EXPECT_EQ(run.out, WithLineEnds(platform, Banner() + "Could not write output file!\n"))
         << target;
