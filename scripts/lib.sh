@@ -2,6 +2,8 @@
 # Source it; it sets REPO to the repository's root.
 
 REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The running script as its messages name it, e.g. scripts/package.
+SCRIPT="$(realpath --relative-to="$REPO" "$0")"
 
 # What building Tarnwick needs, and what its tests need on top.
 BUILD_PACKAGES=(cmake ninja-build g++ libboost-program-options-dev)
@@ -55,4 +57,67 @@ build() {
   cmake -S "$REPO" -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -- -k 0 | { grep -Ev '^\[[0-9]+/[0-9]+\] ' || true; }
   return "${PIPESTATUS[0]}"
+}
+
+# quietly COMMAND...: runs the command and shows its output only when it fails.
+quietly() {
+  local output
+  if ! output="$("$@" 2>&1)"; then
+    echo "$output" >&2
+    echo "$SCRIPT: failed: $*" >&2
+    return 1
+  fi
+}
+
+# timed COMMAND...: runs the command, then prints how many seconds it took.
+timed() {
+  local started=$SECONDS
+  "$@"
+  echo "    ($((SECONDS - started)) s)"
+}
+
+# copy_sources DIR: copies the source tree, without build/, build-* and .git, into DIR.
+copy_sources() {
+  mkdir -p "$1"
+  tar -C "$REPO" --exclude=./build --exclude='./build-*' --exclude=./.git -cf - . |
+    tar -C "$1" -xf -
+}
+
+# check_reproducible [--reuse FOLDER] OUTPUT COMMAND...: runs COMMAND (a script of this folder,
+# named from the repository's root, with its options) once more in a copy of the sources in
+# another folder, with the clock a day ahead (faketime), and compares the files that the pattern
+# OUTPUT matches under build/ of the two trees, byte for byte. FOLDER, a folder under build/ that
+# COMMAND fills once and keeps (a download), is copied along. The copy is removed when the files
+# are the same, and kept for a look when they are not.
+check_reproducible() {
+  local reused=()
+  if [[ "$1" == --reuse ]]; then
+    reused=("$2")
+    shift 2
+  fi
+  local pattern="$1"
+  shift
+  local copy="$REPO/build/elsewhere/tarnwick" folder file mine theirs
+  rm -rf "$REPO/build/elsewhere"
+  copy_sources "$copy"
+  mkdir "$copy/build"
+  for folder in "${reused[@]}"; do
+    mkdir -p "$(dirname "$copy/build/$folder")"
+    cp -a "$REPO/build/$folder" "$copy/build/$folder"
+  done
+  (cd "$copy" && quietly faketime -f +1d "$@")
+  mine="$(cd "$REPO/build" && { compgen -G "$pattern" || true; })"
+  theirs="$(cd "$copy/build" && { compgen -G "$pattern" || true; })"
+  if [[ -z "$mine" || "$mine" != "$theirs" ]]; then
+    echo "$SCRIPT: the builds made different files: [$mine] and [$theirs]" >&2
+    return 1
+  fi
+  while read -r file; do
+    if ! cmp "$REPO/build/$file" "$copy/build/$file"; then
+      echo "$SCRIPT: $file differs between the builds; the copy stays in $copy" >&2
+      return 1
+    fi
+  done <<<"$mine"
+  echo "  reproducible: ${mine//$'\n'/ } the same from $copy a day later"
+  rm -rf "$REPO/build/elsewhere"
 }
