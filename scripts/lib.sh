@@ -97,8 +97,10 @@ check_reproducible() {
   fi
   local pattern="$1"
   shift
-  local copy="$REPO/build/elsewhere/tarnwick" folder file mine theirs
-  rm -rf "$REPO/build/elsewhere"
+  # One folder for each kind of output, so that two checks may run at once.
+  local elsewhere="$REPO/build/elsewhere-${pattern%%/*}"
+  local copy="$elsewhere/tarnwick" folder file mine theirs
+  rm -rf "$elsewhere"
   copy_sources "$copy"
   mkdir "$copy/build"
   for folder in "${reused[@]}"; do
@@ -119,5 +121,5 @@ check_reproducible() {
     fi
   done <<<"$mine"
   echo "  reproducible: ${mine//$'\n'/ } the same from $copy a day later"
-  rm -rf "$REPO/build/elsewhere"
+  rm -rf "$elsewhere"
 }
