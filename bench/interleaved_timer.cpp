@@ -77,6 +77,7 @@ double Microseconds(const timeval& t) {
 // Runs the command once; records its costs when `record` is set.
 void RunOnce(Command& command, bool record) {
   std::vector<char*> argv;
+  argv.reserve(command.arguments.size() + 1);
   for (std::string& argument : command.arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 

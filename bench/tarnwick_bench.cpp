@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -109,9 +110,12 @@ void BM_WriteReport(benchmark::State& state) {
   report.softwareLabel = "APP_V2";
   report.hexFileName = "app_v2.hex";
   report.fileSize = 2888;
-  for (int i = 0; i < 3; ++i) {
-    report.checksums.push_back(*ParseChecksumDescription(kDescription));
+  const std::optional<ChecksumInfo> checksum = ParseChecksumDescription(kDescription);
+  if (!checksum) {
+    state.SkipWithError("the benchmark's checksum description does not parse");
+    return;
   }
+  report.checksums.assign(3, *checksum);
   NullBuffer buffer;
   std::ostream out(&buffer);
   for (auto _ : state) WriteReport(report, out);

@@ -12,7 +12,7 @@ std::optional<std::uint64_t> HexFileSize(const std::string& path) {
   // from the opened file itself, leaving no gap between looking and opening.
   const system::FileDescriptor file(
       ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  struct stat status {};
+  struct stat status = {};
   if (!file.IsOpen() || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return std::nullopt;
   }

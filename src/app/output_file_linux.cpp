@@ -51,7 +51,7 @@ OpenedFile OpenForWriting(const std::string& name) {
   // A dangling link: the file at its end is created through it, under the system's rules for
   // following links. Whether this run made it is known from the name before and after.
   const std::optional<std::string> target = system::FollowLinks(name);
-  struct stat before {};
+  struct stat before = {};
   const bool targetMissing = target && ::lstat(target->c_str(), &before) != 0 && errno == ENOENT;
   opened.fd = FileDescriptor(::open(name.c_str(), kOpenFlags | O_CREAT, kCreateMode));
   opened.created = opened.fd.IsOpen() && targetMissing;
@@ -125,7 +125,7 @@ WriteResult OverwriteRegularFile(const std::string& name, const OpenedFile& file
     return WriteResult::notWritten;
   }
   // Read with the lock held: another run may have changed it while this one waited.
-  struct stat status {};
+  struct stat status = {};
   if (::fstat(fd, &status) != 0) return WriteResult::notWritten;
   const off_t newSize = static_cast<off_t>(text.size());
 
@@ -163,7 +163,7 @@ WriteResult WriteWholeFile(const std::string& name, std::string_view text) {
   }
   if (IsRunningProgram(file.fd.Get())) return WriteResult::notOpened;
 
-  struct stat status {};
+  struct stat status = {};
   if (::fstat(file.fd.Get(), &status) != 0) return WriteResult::notWritten;
   if (!S_ISREG(status.st_mode)) {
     return system::WriteAll(file.fd.Get(), text) && file.fd.Close() ? WriteResult::written

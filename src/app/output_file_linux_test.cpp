@@ -25,7 +25,7 @@ namespace {
 const std::string kText = "<html>\nthe new report\n";
 
 ino_t InodeOf(const std::string& path) {
-  struct stat status {};
+  struct stat status = {};
   return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
@@ -108,7 +108,7 @@ TEST_F(OutputFileTest, ExistingFileKeepsItsOwnerWhereAllowed) {
   ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
   EXPECT_EQ(WriteWholeFile(path, kText), WriteResult::written);
   EXPECT_EQ(test::ReadFile(path), kText);
-  struct stat status {};
+  struct stat status = {};
   ASSERT_EQ(::stat(path.c_str(), &status), 0);
   EXPECT_EQ(status.st_uid, 1234u);
   EXPECT_EQ(status.st_gid, 5678u);

@@ -15,7 +15,10 @@ int OpenNull() { return ::open("/dev/null", O_RDONLY | O_CLOEXEC); }
 
 TEST(FileDescriptorTest, ClosesOnceWhereverItsOwnershipEnds) {
   int fd = OpenNull();
-  { const FileDescriptor owner(fd); }
+  {
+    // The owner's life ends with this block.
+    const FileDescriptor owner(fd);
+  }
   EXPECT_FALSE(IsOpenDescriptor(fd)) << "closed when the owner goes away";
 
   fd = OpenNull();

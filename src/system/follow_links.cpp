@@ -24,7 +24,7 @@ std::string DirectoryOf(const std::string& path) {
 
 std::optional<std::string> FollowLinks(std::string path) {
   for (int followed = 0; followed <= kMaxLinks; ++followed) {
-    struct stat status {};
+    struct stat status = {};
     if (::lstat(path.c_str(), &status) != 0) {
       if (errno == ENOENT) return path;
       return std::nullopt;

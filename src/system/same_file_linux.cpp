@@ -12,15 +12,15 @@ bool SameFile(const struct stat& first, const struct stat& second) {
 }  // namespace
 
 bool IsSameRegularFile(const std::string& first, const std::string& second) {
-  struct stat firstStatus {};
-  struct stat secondStatus {};
+  struct stat firstStatus = {};
+  struct stat secondStatus = {};
   return ::stat(first.c_str(), &firstStatus) == 0 && S_ISREG(firstStatus.st_mode) &&
          ::stat(second.c_str(), &secondStatus) == 0 && SameFile(firstStatus, secondStatus);
 }
 
 bool IsFileOf(int fd, const std::string& path) {
-  struct stat open {};
-  struct stat named {};
+  struct stat open = {};
+  struct stat named = {};
   return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && SameFile(open, named);
 }
 

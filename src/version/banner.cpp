@@ -11,7 +11,7 @@ void PrintBanner() {
   std::optional<VersionTexts> texts;
   try {
     texts = FindVersionTexts();
-  } catch (const std::bad_alloc&) {
+  } catch (const std::bad_alloc&) {  // NOLINT(bugprone-empty-catch)
     // The banner never stops the program: without memory to find the values, the fallback line.
   }
   PrintBannerLines(texts);

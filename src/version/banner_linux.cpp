@@ -20,7 +20,7 @@ namespace {
 // Whether `path` may name the running executable's file: it does when /proc says so, and it
 // is taken to where nothing can tell (no /proc).
 bool MayBeRunningFile(const std::string& path) {
-  struct stat running {};
+  struct stat running = {};
   if (::stat(system::kRunningProgramLink, &running) != 0) return true;
   return system::IsSameRegularFile(path, system::kRunningProgramLink);
 }
@@ -53,6 +53,8 @@ std::string ExecutableFileName() {
 bool IsBuildFileName(std::string_view fileName) {
   for (const std::string_view buildName : {"Tarnwick", "Tarnwick_Debug", "Tarnwick_Release"}) {
     if (fileName.size() == buildName.size() &&
+        // The sizes are equal, so neither text is read past its end.
+        // NOLINTNEXTLINE(bugprone-suspicious-stringview-data-usage)
         ::strncasecmp(fileName.data(), buildName.data(), buildName.size()) == 0) {
       return true;
     }

@@ -41,7 +41,7 @@ class OpenDirectory {
   void CopyProgram(const std::string& name) const {
     const int from = ::open(TarnwickExecutable().c_str(), O_RDONLY);
     const int to = ::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0700);
-    struct stat source {};
+    struct stat source = {};
     bool copied = from >= 0 && to >= 0 && ::fstat(from, &source) == 0;
     for (off_t offset = 0; copied && offset < source.st_size;) {
       copied = ::sendfile(to, from, &offset, static_cast<std::size_t>(source.st_size - offset)) > 0;

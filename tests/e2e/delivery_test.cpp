@@ -28,7 +28,7 @@ using test::ModeOf;
 
 // Status of `path`; all zero when it cannot be had.
 struct stat StatusOf(const std::string& path) {
-  struct stat status {};
+  struct stat status = {};
   ::stat(path.c_str(), &status);
   return status;
 }

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <filesystem>
 
 #include "tarnwick_runner.h"
 
@@ -14,11 +14,10 @@ TEST(OutputTest, SizeLinesShowTheHexPathAsGiven) {
   const TempDir dir;
   dir.Write("app.hex", ":");
   // The program runs in the test's working directory, so a relative path reaches the file.
-  char* const previous = ::getcwd(nullptr, 0);
+  const std::filesystem::path previous = std::filesystem::current_path();
   ASSERT_EQ(::chdir(dir.path().c_str()), 0);
   const RunResult run = RunTarnwick({"--hpn", "./app.hex"});
-  ASSERT_EQ(::chdir(previous), 0);
-  std::free(previous);
+  ASSERT_EQ(::chdir(previous.c_str()), 0);
   EXPECT_EQ(run.out, Banner() + "Tarnwick: hexfile_in_length\n  ./app.hex: 1 byte\n" +
                          kEmptyReport +
                          "\nSize of File on Disk&nbsp;&nbsp;&nbsp;&nbsp;<b>1 Bytes</b>"

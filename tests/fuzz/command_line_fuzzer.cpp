@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(report.rfind(tarnwick::test::kReportHead, 0) == 0);
     }
   }
-  struct stat subdirectory {};
+  struct stat subdirectory = {};
   FUZZ_CHECK(::stat(kSubdirectory, &subdirectory) == 0 && S_ISDIR(subdirectory.st_mode));
   return 0;
 }

@@ -71,7 +71,7 @@ std::vector<std::string> Entries(const std::string& directory) {
 
 #ifndef _WIN32
 unsigned ModeOf(const std::string& path) {
-  struct stat status {};
+  struct stat status = {};
   return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 #endif
