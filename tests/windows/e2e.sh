@@ -99,8 +99,8 @@ check "unopenable --out: exit status" 1 "$status"
 check "unopenable --out" "${banner}${size_lines}Could not open output file!
 x" "$(as_lf "$work/stdout")"
 
-# The zip as a Windows user gets it: README.txt's example, run by the unzipped Tarnwick.exe in a
-# folder that holds the example's files, gives the report above. (The usage text and exit codes
+# The zip as a Windows user gets it: README.txt's example, run as written in the unzipped folder
+# with the example's files the zip holds, gives the report above. (The usage text and exit codes
 # README.txt shows are checked against the program by docs/manual_test.sh.)
 unzipped="$work/unzipped"
 unzip -q "$build"/Tarnwick-*-win64.zip -d "$unzipped"
@@ -111,7 +111,6 @@ check_crlf "README.txt" "$readme"
 example_line="$(sed 's/\r$//' "$readme" | sed -n '/^ *Tarnwick.exe --hbn APP_V2 --hfn /,/[^^]$/p' |
   sed 's/ ^$//')"
 mapfile -d '' words < <(xargs printf '%s\0' <<<"$example_line")
-cp "$repo/examples/app_v2.hex" "$repo/examples/app_v2_cfg.h" "$unzipped/"
 status=0
 (cd "$unzipped" &&
   timeout --kill-after=10 120 "$repo/cmake/wine-run" "${words[0]}" "${words[@]:1}") \
