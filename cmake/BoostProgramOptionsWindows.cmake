@@ -2,7 +2,7 @@
 # Debian ships the library built for Linux only. It provides Boost::program_options, as
 # find_package(Boost) does for the Linux build.
 #   TARNWICK_BOOST_SOURCE_DIR   the unpacked source of Debian's Boost package whose headers are
-#                               installed (scripts/windows fetches it); its
+#                               installed (scripts/steps/boost-source fetches it); its
 #                               libs/program_options/src is compiled
 #   TARNWICK_BOOST_HEADERS_DIR  those headers, Debian's own (libboost-dev)
 

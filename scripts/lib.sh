@@ -2,6 +2,8 @@
 # Source it; it sets REPO to the repository's root.
 
 REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The running script as its messages name it, e.g. scripts/package.
+SCRIPT="$(realpath --relative-to="$REPO" "$0")"
 
 # What building Tarnwick needs, and what its tests need on top.
 BUILD_PACKAGES=(cmake ninja-build g++ libboost-program-options-dev)
@@ -55,4 +57,28 @@ build() {
   cmake -S "$REPO" -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -- -k 0 | { grep -Ev '^\[[0-9]+/[0-9]+\] ' || true; }
   return "${PIPESTATUS[0]}"
+}
+
+# quietly COMMAND...: runs the command and shows its output only when it fails.
+quietly() {
+  local output
+  if ! output="$("$@" 2>&1)"; then
+    echo "$output" >&2
+    echo "$SCRIPT: failed: $*" >&2
+    return 1
+  fi
+}
+
+# timed COMMAND...: runs the command, then prints how many seconds it took.
+timed() {
+  local started=$SECONDS
+  "$@"
+  echo "    ($((SECONDS - started)) s)"
+}
+
+# copy_sources DIR: copies the source tree, without build/, build-* and .git, into DIR.
+copy_sources() {
+  mkdir -p "$1"
+  tar -C "$REPO" --exclude=./build --exclude='./build-*' --exclude=./.git -cf - . |
+    tar -C "$1" -xf -
 }

@@ -255,17 +255,14 @@ TEST_P(WindowsRun, ReportHeldOpenByAViewerIsWritten) {
 }
 
 // README.txt's example, run as written by the unzipped Tarnwick.exe in the folder it was unzipped
-// to, gives the example's report; README.txt ends every line in CR LF.
+// to, with the example's files that the zip holds, gives the example's report; README.txt ends
+// every line in CR LF.
 TEST_P(WindowsRun, ReadmeExampleRunsFromTheUnzippedFolder) {
   const Platform platform = GetParam();
   const TempDir dir;
   RunOptions unzip;
   unzip.executable = "/usr/bin/unzip";
   ASSERT_EQ(RunTarnwick({"-q", TARNWICK_WINDOWS_ZIP, "-d", dir.path()}, unzip).exitStatus, 0);
-  for (const char* file : {"app_v2.hex", "app_v2_cfg.h"}) {
-    std::filesystem::copy_file(kExamples + "/" + file, dir / file,
-                               std::filesystem::copy_options::overwrite_existing);
-  }
   const std::string readme = ReadFile(dir / "README.txt");
   std::string readmeWithLf = readme;
   readmeWithLf.erase(std::remove(readmeWithLf.begin(), readmeWithLf.end(), '\r'),

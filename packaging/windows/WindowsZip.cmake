@@ -1,0 +1,96 @@
+# Makes the Windows zip (packaging/windows/CMakeLists.txt runs it at build time):
+#   cmake -DZIP=<zip> -DPROGRAM=<Tarnwick.exe> -DSTRIP=<strip> -DCOMPILER=<g++> -DREADME=<text>
+#         -DLICENSE=<text> -DEXAMPLES=<files> -DBOOST_HEADERS_DIR=<dir> -DSTAGING=<dir>
+#         -P WindowsZip.cmake
+# The stripped program goes beside the zip as Tarnwick.exe. Every file in the zip has the time
+# of SOURCE_DATE_EPOCH (else now) and mode 644, and the zip lists them in a fixed order, so that
+# every build of one commit gives the same bytes. The text files end their lines in CR LF; the
+# example's files keep their bytes, so that the example gives the report the README shows.
+
+# file(COPY_FILE) and file(CHMOD) came with CMake 3.21.
+cmake_minimum_required(VERSION 3.21)
+
+# write_crlf(TEXT FILE): writes TEXT into FILE with every line ended in CR LF.
+function(write_crlf text file)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${file} "${text}")
+endfunction()
+
+# run(VARIABLE COMMAND...): runs the command, stops on failure, and sets VARIABLE to its output.
+function(run variable)
+  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
+  set(${variable} "${output}" PARENT_SCOPE)
+endfunction()
+
+# debian_package(VARIABLE FILE): sets VARIABLE to the Debian package that installed FILE.
+function(debian_package variable file)
+  run(owner dpkg-query -S ${file})
+  string(REGEX REPLACE ":.*" "" owner "${owner}")
+  set(${variable} ${owner} PARENT_SCOPE)
+endfunction()
+
+# The notices of the libraries linked into Tarnwick.exe, from the copyright files of the Debian
+# packages the build took them from. The compiler's runtime (libgcc, libstdc++) and the mingw-w64
+# runtime with winpthreads: each package's whole copyright file, once for packages that share one.
+set(notices "Tarnwick.exe holds code of the libraries below, linked in statically. Their \
+copyright and\nlicense notices follow, as Debian ships them with the packages the program was \
+built from.\n")
+set(copyrights "")
+foreach(library libgcc.a libgcc_eh.a libstdc++.a crt2.o libmingw32.a libmingwex.a libmsvcrt.a
+                libwinpthread.a)
+  run(path ${COMPILER} -print-file-name=${library})
+  file(REAL_PATH ${path} path)
+  debian_package(package ${path})
+  file(REAL_PATH /usr/share/doc/${package}/copyright copyright)
+  string(MD5 key ${copyright})
+  list(APPEND copyrights ${copyright})
+  if(NOT package IN_LIST packages_${key})
+    list(APPEND packages_${key} ${package})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES copyrights)
+list(SORT copyrights)
+foreach(copyright IN LISTS copyrights)
+  string(MD5 key ${copyright})
+  list(JOIN packages_${key} " " packages)
+  file(READ ${copyright} text)
+  string(APPEND notices "\n\n===== Debian packages ${packages}: ${copyright} =====\n\n${text}")
+endforeach()
+# Boost.Program_options: the part of Boost's copyright file that covers it.
+debian_package(package ${BOOST_HEADERS_DIR}/version.hpp)
+set(copyright /usr/share/doc/${package}/copyright)
+execute_process(COMMAND awk -f ${CMAKE_CURRENT_LIST_DIR}/program_options_copyright.awk ${copyright}
+                        ${copyright} OUTPUT_VARIABLE text COMMAND_ERROR_IS_FATAL ANY)
+string(APPEND notices "\n\n===== Boost.Program_options, from Debian package ${package}: \
+${copyright} =====\n\n${text}")
+
+# Only this build's zip is left: one of an earlier version would be taken for it.
+get_filename_component(zip_dir ${ZIP} DIRECTORY)
+file(GLOB earlier_zips ${zip_dir}/Tarnwick-*-win64.zip)
+file(REMOVE_RECURSE ${STAGING} ${earlier_zips})
+file(MAKE_DIRECTORY ${STAGING})
+# strip stamps the executable with SOURCE_DATE_EPOCH, as the linker does.
+run(ignored ${STRIP} -o ${zip_dir}/Tarnwick.exe ${PROGRAM})
+file(COPY_FILE ${zip_dir}/Tarnwick.exe ${STAGING}/Tarnwick.exe)
+file(READ ${README} text)
+write_crlf("${text}" ${STAGING}/README.txt)
+file(READ ${LICENSE} text)
+write_crlf("${text}" ${STAGING}/LICENSE.txt)
+write_crlf("${notices}" ${STAGING}/THIRD-PARTY-NOTICES.txt)
+set(files Tarnwick.exe README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt)
+foreach(example IN LISTS EXAMPLES)
+  get_filename_component(example_name ${example} NAME)
+  file(COPY_FILE ${example} ${STAGING}/${example_name})
+  list(APPEND files ${example_name})
+endforeach()
+
+string(TIMESTAMP epoch "%s" UTC)
+list(TRANSFORM files PREPEND ${STAGING}/ OUTPUT_VARIABLE paths)
+file(CHMOD ${paths} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+# zip stores local time: in UTC, the time is the same on every machine.
+set(ENV{TZ} UTC)
+run(ignored touch -d @${epoch} ${paths})
+execute_process(COMMAND zip -q -X ${ZIP} ${files} WORKING_DIRECTORY ${STAGING}
+                COMMAND_ERROR_IS_FATAL ANY)
