@@ -120,6 +120,7 @@ std::string RowName(const testing::TestParamInfo<std::pair<Platform, Row>>& info
   return info.param.second.name;
 }
 
+// Short names for the tables' `platforms`.
 inline constexpr Platform kLinux = Platform::kLinux;
 inline constexpr Platform kWindows = Platform::kWindows;
 
