@@ -217,12 +217,12 @@ TEST_F(OutputFileTest, FilesThatAreNotRegularAreWrittenInPlace) {
 
   const std::string fifo = dir / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
+  const system::FileDescriptor reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+  ASSERT_TRUE(reader.IsOpen());
   EXPECT_EQ(WriteWholeFile(fifo, kText), WriteResult::written);
   std::string received(kText.size() + 1, '\0');
-  EXPECT_EQ(::read(reader, received.data(), received.size()), static_cast<ssize_t>(kText.size()));
-  ::close(reader);
+  EXPECT_EQ(::read(reader.Get(), received.data(), received.size()),
+            static_cast<ssize_t>(kText.size()));
   EXPECT_EQ(received.substr(0, kText.size()), kText);
   EXPECT_TRUE(std::filesystem::is_fifo(fifo));
   EXPECT_EQ(Entries(), std::vector<std::string>{"fifo"});
@@ -231,13 +231,14 @@ TEST_F(OutputFileTest, FilesThatAreNotRegularAreWrittenInPlace) {
 TEST_F(OutputFileTest, DescriptorLinkOfADeletedFileWritesThatFile) {
   // Its link text reads ".../gone.html (deleted)", a name that leads nowhere.
   const std::string path = dir.Write("gone.html", "old");
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
+  const system::FileDescriptor file(::open(path.c_str(), O_RDONLY));
+  ASSERT_TRUE(file.IsOpen());
   ASSERT_EQ(::unlink(path.c_str()), 0);
-  EXPECT_EQ(WriteWholeFile("/proc/self/fd/" + std::to_string(fd), kText), WriteResult::written);
+  EXPECT_EQ(WriteWholeFile("/proc/self/fd/" + std::to_string(file.Get()), kText),
+            WriteResult::written);
   std::string content(kText.size() + 1, '\0');
-  EXPECT_EQ(::pread(fd, content.data(), content.size(), 0), static_cast<ssize_t>(kText.size()));
-  ::close(fd);
+  EXPECT_EQ(::pread(file.Get(), content.data(), content.size(), 0),
+            static_cast<ssize_t>(kText.size()));
   EXPECT_EQ(content.substr(0, kText.size()), kText);
   EXPECT_TRUE(Entries().empty());
 }

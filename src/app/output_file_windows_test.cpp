@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "system/file_handle.h"
 #include "temp_dir.h"
 
 namespace tarnwick {
@@ -28,17 +29,16 @@ class OutputFileTest : public testing::Test {
 TEST_F(OutputFileTest, StandardOutputIsRecognisedByItsFile) {
   const std::string redirected = dir.Write("console.txt", "");
   const std::string other = dir.Write("report.html", "");
-  const HANDLE file = ::CreateFileA(redirected.c_str(), GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const system::FileHandle file(::CreateFileA(
+      redirected.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(file.IsOpen());
   const HANDLE previous = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  ::SetStdHandle(STD_OUTPUT_HANDLE, file);
+  ::SetStdHandle(STD_OUTPUT_HANDLE, file.Get());
   const bool redirectedFound = IsStandardOutput(redirected);
   const bool otherFound = IsStandardOutput(other);
   const bool missingFound = IsStandardOutput(dir / "missing");
   ::SetStdHandle(STD_OUTPUT_HANDLE, previous);
-  ::CloseHandle(file);
   EXPECT_TRUE(redirectedFound);
   EXPECT_FALSE(otherFound);
   EXPECT_FALSE(missingFound);
@@ -59,12 +59,12 @@ TEST_F(OutputFileTest, NewAndExistingFilesGetTheWholeTextWithCarriageReturns) {
 TEST_F(OutputFileTest, FileThatAViewerHoldsOpenIsWritten) {
   // As fopen(name, "r") opens it: for reading, shared for reading and writing.
   const std::string path = dir.Write("report.html", "old report");
-  const HANDLE viewer =
-      ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+  system::FileHandle viewer(::CreateFileA(path.c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(viewer.IsOpen());
   const WriteResult result = WriteWholeFile(path, kText);
-  ::CloseHandle(viewer);
+  viewer.Close();
   EXPECT_EQ(result, WriteResult::written);
   EXPECT_EQ(test::ReadFile(path), kTextOnDisk);
 }
@@ -87,14 +87,14 @@ TEST_F(OutputFileTest, NamesThatLeadToNoWritableFileAreNotOpened) {
   ASSERT_NE(::SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY), 0);
   // A file that another program holds open without sharing it.
   const std::string locked = dir.Write("locked.html", "kept");
-  const HANDLE holder = ::CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  system::FileHandle holder(::CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(holder.IsOpen());
   for (const std::string& name : {dir / "missing/report.html", dir.path(), locked, readOnly,
                                   plain + "/report.html", std::string()}) {
     EXPECT_EQ(WriteWholeFile(name, kText), WriteResult::notOpened) << name;
   }
-  ::CloseHandle(holder);
+  holder.Close();
   EXPECT_EQ(test::ReadFile(plain), "kept");
   EXPECT_EQ(test::ReadFile(locked), "kept");
   EXPECT_EQ(test::ReadFile(readOnly), "kept");
@@ -110,27 +110,27 @@ TEST_F(OutputFileTest, NameThatNoLongerLeadsToTheLockedFileIsOpenedAgain) {
     const std::string path = dir.Write("report.html", "old report");
     const std::string moved = dir / "moved.html";
     // For reading only, so that the run's open for writing shows.
-    const HANDLE holder = ::CreateFileA(path.c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    system::FileHandle holder(::CreateFileA(
+        path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(holder.IsOpen());
     OVERLAPPED whole = {};
-    ASSERT_NE(::LockFileEx(holder, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole), 0);
+    ASSERT_NE(::LockFileEx(holder.Get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole),
+              0);
     std::future<WriteResult> run =
         std::async(std::launch::async, [&path] { return WriteWholeFile(path, kText); });
     // The run has opened the file once an open that shares no writing is refused.
     for (int tries = 0; tries < 1000; ++tries) {
-      const HANDLE probe =
-          ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (probe == INVALID_HANDLE_VALUE) break;
-      ::CloseHandle(probe);
+      const system::FileHandle probe(::CreateFileA(path.c_str(), GENERIC_READ,
+                                                   FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      if (!probe.IsOpen()) break;
       ::Sleep(10);
     }
     ASSERT_NE(::MoveFileA(path.c_str(), moved.c_str()), 0);
     if (replaced) dir.Write("report.html", "another file");
-    ::UnlockFileEx(holder, 0, MAXDWORD, MAXDWORD, &whole);
-    ::CloseHandle(holder);
+    ::UnlockFileEx(holder.Get(), 0, MAXDWORD, MAXDWORD, &whole);
+    holder.Close();
     EXPECT_EQ(run.get(), WriteResult::written) << replaced;
     EXPECT_EQ(test::ReadFile(path), kTextOnDisk) << replaced;
     EXPECT_EQ(test::ReadFile(moved), "old report") << replaced;

@@ -22,6 +22,7 @@
 
 #include "delivery_helpers.h"
 #include "left_out.h"
+#include "system/file_descriptor.h"
 #include "tarnwick_runner.h"
 
 namespace tarnwick::e2e {
@@ -227,15 +228,15 @@ TEST(DeliverySignalTest, SignalWhileAnotherProcessHoldsTheLockEndsTheRun) {
   const TempDir dir;
   const std::string content = "another writer's report\n";
   const std::string target = dir.Write("report.html", content);
-  const int holder = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  system::FileDescriptor holder(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(::flock(holder.Get(), LOCK_EX), 0);
   ExpectSignalEndsTheWait({"--out", target}, [&](pid_t program) {
     if (!HasOpen(program, target)) return false;
     // Well into the wait for the lock.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return true;
   });
-  ::close(holder);
+  holder.Close();
   EXPECT_EQ(ReadFile(target), content);
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"});
 }
@@ -318,8 +319,8 @@ TEST(DeliveryInStickyFoldersAsRootAlone, FileOrPipePlantedByAnotherUserIsRefused
     const int plainOpen = ::open(target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     ASSERT_TRUE(plainOpen < 0 && errno == EACCES) << c.planted;
     const struct stat before = StatusOf(target);
-    const int reader =
-        c.withReader ? ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    const system::FileDescriptor reader(
+        c.withReader ? ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1);
 
     const RunResult run = RunTarnwick({"--out", target});
     EXPECT_EQ(run.out, Banner() + "Could not open output file!\n") << c.planted;
@@ -327,8 +328,7 @@ TEST(DeliveryInStickyFoldersAsRootAlone, FileOrPipePlantedByAnotherUserIsRefused
     EXPECT_EQ(run.exitStatus, 1) << c.planted;
     if (c.withReader) {
       char received[64];
-      EXPECT_LE(::read(reader, received, sizeof received), 0) << c.planted;
-      ::close(reader);
+      EXPECT_LE(::read(reader.Get(), received, sizeof received), 0) << c.planted;
     }
     const struct stat after = StatusOf(target);
     EXPECT_EQ(after.st_ino, before.st_ino) << c.planted;

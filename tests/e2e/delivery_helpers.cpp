@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "system/file_descriptor.h"
+
 namespace tarnwick::e2e {
 
 struct stat StatusOf(const std::string& path) {
@@ -38,11 +40,9 @@ std::string CopyProgramInto(const TempDir& directory) {
 
 bool WaitUntilLockedByAnother(const std::string& path) {
   return WaitFor([&] {
-    const int probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (probe < 0) return false;
-    const bool locked = ::flock(probe, LOCK_EX | LOCK_NB) != 0;
-    ::close(probe);  // which also gives back a lock the probe took
-    return locked;
+    // Closed on return, which also gives back a lock the probe took.
+    const system::FileDescriptor probe(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return probe.IsOpen() && ::flock(probe.Get(), LOCK_EX | LOCK_NB) != 0;
   });
 }
 

@@ -20,6 +20,7 @@
 
 #include "delivery_helpers.h"
 #include "left_out.h"
+#include "system/file_descriptor.h"
 #include "tarnwick_runner.h"
 
 namespace tarnwick::e2e {
@@ -70,11 +71,12 @@ TEST(DeliveryTest, ClosedPipeOnStandardOutputStillGetsTheReportWritten) {
   const TempDir dir;
   int ends[2];
   ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
-  ::close(ends[0]);  // the reader has gone before the first banner line
+  system::FileDescriptor reader(ends[0]);
+  system::FileDescriptor writer(ends[1]);
+  reader.Close();  // the reader has gone before the first banner line
   RunOptions options;
-  options.stdoutFd = ends[1];
+  options.stdoutFd = writer.Get();
   const RunResult run = RunTarnwick({"--out", dir / "report.html"}, options);
-  ::close(ends[1]);
   EXPECT_EQ(ReadFile(dir / "report.html"), kEmptyReport);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exitStatus, 1);
@@ -150,12 +152,13 @@ TEST(DeliveryTest, OutputFileThatIsStandardOutputGetsTheReportAfterTheBanner) {
 
   int ends[2];
   ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  const system::FileDescriptor reader(ends[0]);
+  system::FileDescriptor writer(ends[1]);
   RunOptions toPipe;
-  toPipe.stdoutFd = ends[1];
+  toPipe.stdoutFd = writer.Get();
   const RunResult pipeRun = RunTarnwick({"--out", "/dev/stdout"}, toPipe);
-  ::close(ends[1]);
-  EXPECT_EQ(ReadAll(ends[0]), Banner() + kEmptyReport);
-  ::close(ends[0]);
+  writer.Close();
+  EXPECT_EQ(ReadAll(reader.Get()), Banner() + kEmptyReport);
   EXPECT_EQ(pipeRun.exitStatus, 0);
 }
 
@@ -380,13 +383,13 @@ TEST(DeliveryTest, EndingSignalDuringTheWriteTakesEffectOnceTheReportIsWhole) {
 TEST(DeliveryTest, RunWaitsForTheLockOfAnotherWriter) {
   const TempDir dir;
   const std::string target = dir.Write("report.html", "another writer's report\n");
-  const int holder = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  system::FileDescriptor holder(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(::flock(holder.Get(), LOCK_EX), 0);
   RunOptions options;
   options.whileRunning = [&](pid_t) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(ReadFile(target), "another writer's report\n");
-    ::close(holder);
+    holder.Close();
   };
   const RunResult run = RunTarnwick({"--out", target}, options);
   EXPECT_EQ(run.out, Banner());
