@@ -190,6 +190,8 @@ TEST_F(OutputFileTest, FileIsWrittenExactlyWhereAPlainOpenCouldWriteIt) {
        }) {
     EXPECT_TRUE(AsOrdinaryUser([&] { return WriteWholeFile(c.name, kText) == c.result; }))
         << c.name;
+    // Readable again, so that an ordinary user running the test can read the write-only file.
+    ASSERT_EQ(::chmod(c.name.c_str(), 0644), 0);
     EXPECT_EQ(test::ReadFile(c.name), c.content);
   }
   EXPECT_EQ(Entries(), (std::vector<std::string>{"locked", "read-only.html", "write-only.html"}));
