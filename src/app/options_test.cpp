@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "usage_text.h"
+
 namespace tarnwick {
 namespace {
 
@@ -192,18 +194,7 @@ TEST(ParseCommandLineTest, KeepsEveryDescriptionOfALongCommandLineInEitherForm) 
 TEST(PrintUsageTest, WritesTheUsageText) {
   std::ostringstream console;
   PrintUsage(console);
-  EXPECT_EQ(console.str(),
-            "\n"
-            "Usage: Tarnwick\n"
-            "  --help\n"
-            "  --hbn[hexfile_basename]=myHexFileBaseName\n"
-            "  --hfn[hexfile_fullname]=myHexFileFullName\n"
-            "  --hpn[hexfile_pathname]=myHexFilePathName\n"
-            "  --swnr[software_part_number]=mySoftwarePartNumberFile\n"
-            "  --csd[checksum_description]=\"crc32 at 0x00003214 value 0x12345678 endian LITTLE "
-            "resolved YES\"\n"
-            "  --out[outfile_name]=myOutFileName\n"
-            "\n");
+  EXPECT_EQ(console.str(), test::kUsage);
 }
 
 }  // namespace

@@ -119,14 +119,15 @@ TEST_F(OutputFileTest, NameThatNoLongerLeadsToTheLockedFileIsOpenedAgain) {
               0);
     std::future<WriteResult> run =
         std::async(std::launch::async, [&path] { return WriteWholeFile(path, kText); });
-    // The run has opened the file once an open that shares no writing is refused.
-    for (int tries = 0; tries < 1000; ++tries) {
-      const system::FileHandle probe(::CreateFileA(path.c_str(), GENERIC_READ,
-                                                   FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-      if (!probe.IsOpen()) break;
-      ::Sleep(10);
-    }
+    // The run has opened the file once an open that shares no writing is refused. The probe is
+    // closed at once: held, it would keep the run from opening the file.
+    const auto runHasOpened = [&path] {
+      return !system::FileHandle(::CreateFileA(path.c_str(), GENERIC_READ,
+                                               FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+                  .IsOpen();
+    };
+    for (int tries = 0; tries < 1000 && !runHasOpened(); ++tries) ::Sleep(10);
     ASSERT_NE(::MoveFileA(path.c_str(), moved.c_str()), 0);
     if (replaced) dir.Write("report.html", "another file");
     ::UnlockFileEx(holder.Get(), 0, MAXDWORD, MAXDWORD, &whole);

@@ -13,6 +13,7 @@
 
 #include "report_text.h"
 #include "temp_dir.h"
+#include "usage_text.h"
 
 namespace tarnwick::e2e {
 
@@ -84,21 +85,6 @@ std::string TarnwickExecutable();
 // Lines that every run prints first.
 std::string Banner();
 
-// The usage text that --help=1 prints after the banner, and a rejected command line after its
-// error line.
-inline const std::string kUsage =
-    "\n"
-    "Usage: Tarnwick\n"
-    "  --help\n"
-    "  --hbn[hexfile_basename]=myHexFileBaseName\n"
-    "  --hfn[hexfile_fullname]=myHexFileFullName\n"
-    "  --hpn[hexfile_pathname]=myHexFilePathName\n"
-    "  --swnr[software_part_number]=mySoftwarePartNumberFile\n"
-    "  --csd[checksum_description]=\"crc32 at 0x00003214 value 0x12345678 endian LITTLE resolved "
-    "YES\"\n"
-    "  --out[outfile_name]=myOutFileName\n"
-    "\n";
-
 // A table of rows holds structs with a `name` (the row's test name) and `platforms` (those it
 // holds on). Its test is instantiated twice, as Linux with RowsOn(kLinux, table) and as Windows
 // with RowsOn(kWindows, table), each named by RowName.
@@ -127,6 +113,7 @@ inline constexpr Platform kWindows = Platform::kWindows;
 using test::kChecksumsSection;
 using test::kEmptyReport;
 using test::kReportHead;
+using test::kUsage;
 using test::ReadFile;
 using test::ResolvedBlock;
 using test::UnresolvedBlock;
