@@ -6,22 +6,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include "app/lock_wait.h"
 #include "system/file_descriptor.h"
 #include "system/follow_links.h"
 #include "system/running_program.h"
 #include "system/same_file.h"
+#include "system/undo_copy.h"
 #include "system/write_all.h"
 
 namespace tarnwick {
@@ -217,37 +216,10 @@ Reservation Reserve(int fd, off_t size) {
   return Reservation::reserved;
 }
 
-// Reads the first `bytes.size()` bytes of the file into `bytes`.
-bool ReadStart(int fd, std::vector<char>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got =
-        ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    done += static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
 // Waits until what was written is on the disk, so that a write error a file system reports only
 // then (NFS does at close) still shows while the run can undo. A file that has nothing to
 // synchronise (EINVAL) is done.
 bool Synchronise(int fd) { return ::fdatasync(fd) == 0 || errno == EINVAL; }
-
-// Puts back the bytes the report overwrote and cuts the file to its old length.
-void Undo(int fd, const std::vector<char>& overwritten, off_t oldSize, bool synchronise) {
-  std::size_t done = 0;
-  while (done < overwritten.size()) {
-    const ssize_t put = ::pwrite(fd, overwritten.data() + done, overwritten.size() - done,
-                                 static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) break;
-    done += static_cast<std::size_t>(put);
-  }
-  [[maybe_unused]] const int cut = ::ftruncate(fd, oldSize);
-  if (synchronise) Synchronise(fd);
-}
 
 // Writes `text` over the regular file, locked by this run, whole or not at all: on any failure
 // after the first change the bytes it overwrote are put back and the file is cut to its old
@@ -264,10 +236,10 @@ WriteResult OverwriteLockedFile(const OpenedFile& file, std::string_view text) {
   const off_t oldSize = status.st_size;
   // Only now is the old length known. Allocated before the first change, and nothing for a file
   // this run created and still finds empty.
-  std::vector<char> overwritten;
-  if (file.readable) {
-    overwritten.resize(static_cast<std::size_t>(std::min(oldSize, newSize)));
-    if (!ReadStart(fd, overwritten)) return WriteResult::notWritten;
+  system::UndoCopy undo;
+  if (file.readable &&
+      !undo.Keep(fd, static_cast<std::uint64_t>(oldSize), static_cast<std::uint64_t>(newSize))) {
+    return WriteResult::notWritten;
   }
 
   const Reservation reservation = Reserve(fd, newSize);
@@ -284,7 +256,10 @@ WriteResult OverwriteLockedFile(const OpenedFile& file, std::string_view text) {
       ::ftruncate(fd, newSize) == 0) {
     return WriteResult::written;
   }
-  if (file.readable) Undo(fd, overwritten, oldSize, synchronise);
+  if (file.readable) {
+    undo.PutBack(fd);
+    if (synchronise) Synchronise(fd);
+  }
   RemoveIfOwn(file);
   return WriteResult::notWritten;
 }
