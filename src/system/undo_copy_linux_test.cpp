@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <string>
-#include <vector>
 
 #include "system/file_descriptor.h"
+#include "system/undo_copy_cases.h"
 #include "system/write_all.h"
 #include "temp_dir.h"
 
@@ -15,24 +15,7 @@ namespace tarnwick::system {
 namespace {
 
 TEST(UndoCopyTest, PuttingBackRestoresTheOldContentWhereverTheWriteStopped) {
-  const std::string longOld(200000, 'o');
-  struct Case {
-    const char* what;
-    std::string old;
-    // The new content's length, and what of it was written (from the start) before it failed.
-    std::size_t newLength;
-    std::string written;
-    // Whether the file had been extended to the new length first.
-    bool extended;
-  };
-  for (const Case& c : std::vector<Case>{
-           {"failed at the extension", "old report", 20, "", false},
-           {"longer new, extended, half written", "old report", 20, "new re", true},
-           {"shorter new, half written", "a longer old report", 8, "new ", false},
-           {"same length, all written", "old report", 10, "new report", false},
-           {"new file, extended, half written", "", 20, "new rep", true},
-           {"beyond one read, half written", longOld, 300000, std::string(150000, 'n'), true},
-       }) {
+  for (const UndoCopyCase& c : UndoCopyCases()) {
     const test::TempDir dir;
     const std::string path = dir.Write("report.html", c.old);
     const FileDescriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC));
