@@ -2,12 +2,9 @@
 // are timed by scripts/bench.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <streambuf>
@@ -20,6 +17,7 @@
 #include "report/checksum_lines.h"
 #include "report/report_info.h"
 #include "report/report_writer.h"
+#include "temp_dir.h"
 #include "textfile/line_reader.h"
 #include "textfile/part_number_reader.h"
 
@@ -35,42 +33,29 @@ class NullBuffer : public std::streambuf {
   int_type overflow(int_type c) override { return traits_type::not_eof(c); }
 };
 
-// A header of `lines` lines like those of a configuration header, the definition last.
-class HeaderFile {
- public:
-  explicit HeaderFile(int lines) {
-    char pattern[] = "/tmp/tarnwick-bench-XXXXXX";
-    const int fd = ::mkstemp(pattern);
-    if (fd >= 0) ::close(fd);
-    fileName = pattern;
-    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
-    for (int i = 0; i + 1 < lines; ++i) {
-      switch (i % 4) {
-        case 0:
-          file << "/* Module " << i << " configuration */\n";
-          break;
-        case 1:
-          file << "#define CFG_M" << i << "_ENABLE        (1u)\n";
-          break;
-        case 2:
-          file << "extern const cfg_m" << i << "_t cfg_m" << i << ";\n";
-          break;
-        default:
-          file << "\n";
-          break;
-      }
+// Writes a header of `lines` lines like those of a configuration header, the definition last, to
+// `name` in `dir`, and returns its path.
+std::string WriteHeader(const test::TempDir& dir, const std::string& name, int lines) {
+  std::string text;
+  for (int i = 0; i + 1 < lines; ++i) {
+    const std::string number = std::to_string(i);
+    switch (i % 4) {
+      case 0:
+        text += "/* Module " + number + " configuration */\n";
+        break;
+      case 1:
+        text += "#define CFG_M" + number + "_ENABLE        (1u)\n";
+        break;
+      case 2:
+        text += "extern const cfg_m" + number + "_t cfg_m" + number + ";\n";
+        break;
+      default:
+        text += "\n";
+        break;
     }
-    file << "#define _CFGID_TTNR 0815402117\n";
   }
-  ~HeaderFile() { ::unlink(fileName.c_str()); }
-  HeaderFile(const HeaderFile&) = delete;
-  HeaderFile& operator=(const HeaderFile&) = delete;
-
-  const std::string& path() const { return fileName; }
-
- private:
-  std::string fileName;
-};
+  return dir.Write(name, text + "#define _CFGID_TTNR 0815402117\n");
+}
 
 void BM_ParseChecksumDescription(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ParseChecksumDescription(kDescription));
@@ -139,10 +124,11 @@ BENCHMARK(BM_ParseCommandLine)->ArgName("descriptions")->Arg(3)->Arg(1000);
 
 // Per line of a header: the reader alone, and the reader with the search for the definition.
 void BM_ForEachLine(benchmark::State& state) {
-  const HeaderFile header(static_cast<int>(state.range(0)));
+  const test::TempDir dir;
+  const std::string header = WriteHeader(dir, "cfg.h", static_cast<int>(state.range(0)));
   for (auto _ : state) {
     std::size_t length = 0;
-    ForEachLine(header.path(), [&length](std::string_view line) {
+    ForEachLine(header, [&length](std::string_view line) {
       length += line.size();
       return true;
     });
@@ -153,8 +139,9 @@ void BM_ForEachLine(benchmark::State& state) {
 BENCHMARK(BM_ForEachLine)->ArgName("lines")->Arg(10000);
 
 void BM_ReadPartNumber(benchmark::State& state) {
-  const HeaderFile header(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(ReadPartNumber(header.path()));
+  const test::TempDir dir;
+  const std::string header = WriteHeader(dir, "cfg.h", static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(ReadPartNumber(header));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ReadPartNumber)->ArgName("lines")->Arg(1)->Arg(10000);
