@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/lock_wait.h"
+#include "output_file_cases_linux.h"
 #include "system/file_descriptor.h"
 #include "temp_dir.h"
 
@@ -32,31 +33,64 @@ namespace {
 
 const std::string kText = "<html>\nthe new report\n";
 
-ino_t InodeOf(const std::string& path) {
-  struct stat status = {};
-  return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+// What became of the write that the child process `child` made, told by its exit status.
+WriteResult ResultOfChild(pid_t child) {
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) > static_cast<int>(WriteResult::notWritten)) {
+    ADD_FAILURE() << "the child did not run: " << status;
+    return WriteResult::written;
+  }
+  return static_cast<WriteResult>(WEXITSTATUS(status));
 }
 
-std::string LinkText(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::read_symlink(path, error).string();
-}
-
-// Runs `attempt` with the rights of an ordinary user: in a child process that gives up the
+// Writes kText to `name` with the rights of an ordinary user: in a child process that gives up the
 // superuser's rights first when the test runs as root, which may write any file.
-template <typename Attempt>
-bool AsOrdinaryUser(const Attempt& attempt) {
-  if (::geteuid() != 0) return attempt();
+WriteResult WriteAsOrdinaryUser(const std::string& name) {
+  if (::geteuid() != 0) return WriteWholeFile(name, kText);
   const pid_t child = ::fork();
   if (child == 0) {
     constexpr uid_t kNobody = 65534;
-    const bool dropped = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
-    ::_exit(dropped && attempt() ? 0 : 1);
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(100);
+    ::_exit(static_cast<int>(WriteWholeFile(name, kText)));
   }
-  int status = 0;
-  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
+  return ResultOfChild(child);
 }
+
+// Writes kText to `name` under a file-size limit of `size` bytes, with SIGXFSZ ignored as the
+// program ignores it.
+WriteResult WriteUnderSizeLimit(const std::string& name, rlim_t size) {
+  rlimit previous{};
+  if (::getrlimit(RLIMIT_FSIZE, &previous) != 0) return WriteResult::written;
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit = {size, previous.rlim_max};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  const WriteResult result = WriteWholeFile(name, kText);
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+  return result;
+}
+
+// Writes kText as a case says: from its folder, as an ordinary user or under a file-size limit.
+WriteResult WriteAsTheCaseSays(const test::CaseWrite& how) {
+  if (how.asOrdinaryUser) return WriteAsOrdinaryUser(how.name);
+  if (how.sizeLimit != RLIM_INFINITY) return WriteUnderSizeLimit(how.name, how.sizeLimit);
+  if (how.workingDirectory.empty()) return WriteWholeFile(how.name, kText);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(how.workingDirectory);
+  const WriteResult result = WriteWholeFile(how.name, kText);
+  std::filesystem::current_path(previous);
+  return result;
+}
+
+class OutputFileCaseTest : public testing::TestWithParam<test::OutputFileCase> {};
+
+TEST_P(OutputFileCaseTest, WritesAndLeavesTheFolderAsTheCaseSays) {
+  test::RunOutputFileCase(GetParam(), kText, WriteAsTheCaseSays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutputFileCaseTest, testing::ValuesIn(test::OutputFileCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class OutputFileTest : public testing::Test {
  protected:
@@ -70,44 +104,6 @@ TEST_F(OutputFileTest, StandardOutputIsRecognisedByItsFile) {
   EXPECT_TRUE(IsStandardOutput("/dev/stdout"));
   EXPECT_FALSE(IsStandardOutput(dir.Write("report.html", "")));
   EXPECT_FALSE(IsStandardOutput(dir / "missing"));
-}
-
-TEST_F(OutputFileTest, NewFileGetsTheModeThatAPlainCreateGives) {
-  for (const mode_t mask : {022, 077, 0}) {
-    const mode_t previous = ::umask(mask);
-    const std::string path = dir / "report.html";
-    const WriteResult result = WriteWholeFile(path, kText);
-    ::umask(previous);
-    EXPECT_EQ(result, WriteResult::written);
-    EXPECT_EQ(test::ReadFile(path), kText);
-    EXPECT_EQ(test::ModeOf(path), 0666 & ~mask) << mask;
-    EXPECT_EQ(Entries(), std::vector<std::string>{"report.html"});
-    std::filesystem::remove(path);
-  }
-}
-
-TEST_F(OutputFileTest, ExistingFileIsOverwrittenInPlace) {
-  struct Case {
-    mode_t mode;
-    std::string previous;
-  };
-  for (const Case& c : std::vector<Case>{
-           {0640, std::string(4096, 'x')},
-           {0604, ""},
-           {0755, "short"},
-       }) {
-    const std::string path = dir.Write("report.html", c.previous);
-    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
-    ASSERT_EQ(::link(path.c_str(), (dir / "hard").c_str()), 0);
-    const ino_t inode = InodeOf(path);
-    EXPECT_EQ(WriteWholeFile(path, kText), WriteResult::written);
-    EXPECT_EQ(test::ReadFile(path), kText);
-    EXPECT_EQ(test::ReadFile(dir / "hard"), kText) << "every name shows the new report";
-    EXPECT_EQ(InodeOf(path), inode);
-    EXPECT_EQ(test::ModeOf(path), c.mode);
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"hard", "report.html"}));
-    std::filesystem::remove(dir / "hard");
-  }
 }
 
 // The cases that give files to other users, which only root may do.
@@ -127,90 +123,12 @@ TEST_F(OutputFileAsRoot, ExistingFileKeepsItsOwnerWhereAllowed) {
   EXPECT_EQ(status.st_gid, 5678u);
 }
 
-TEST_F(OutputFileTest, SymbolicLinksAreFollowedAndKept) {
-  // link -> sub/inner (relative to the link's directory) -> ../real.html (relative to sub).
-  std::filesystem::create_directory(dir / "sub");
-  const std::string real = dir.Write("real.html", "old report, longer than the new one");
-  ASSERT_EQ(::symlink("sub/inner", (dir / "link").c_str()), 0);
-  ASSERT_EQ(::symlink("../real.html", (dir / "sub/inner").c_str()), 0);
-  ASSERT_EQ(::symlink(real.c_str(), (dir / "absolute").c_str()), 0);
-
-  for (const std::string& name : {dir / "link", dir / "absolute"}) {
-    EXPECT_EQ(WriteWholeFile(name, kText + name), WriteResult::written) << name;
-    EXPECT_EQ(test::ReadFile(real), kText + name);
-  }
-  EXPECT_EQ(LinkText(dir / "link"), "sub/inner");
-  EXPECT_EQ(LinkText(dir / "sub/inner"), "../real.html");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"absolute", "link", "real.html", "sub"}));
-}
-
-TEST_F(OutputFileTest, DanglingLinkGetsItsFileCreated) {
-  ASSERT_EQ(::symlink("new.html", (dir / "link").c_str()), 0);
-  EXPECT_EQ(WriteWholeFile(dir / "link", kText), WriteResult::written);
-  EXPECT_EQ(test::ReadFile(dir / "new.html"), kText);
-  EXPECT_EQ(LinkText(dir / "link"), "new.html");
-}
-
-TEST_F(OutputFileTest, NamesThatLeadToNoWritableFileAreNotOpened) {
-  ASSERT_EQ(::symlink("loop", (dir / "loop").c_str()), 0);
-  const std::string plain = dir.Write("plain", "kept");
-  // The running program's own file, too (this test), whether the kernel refuses it or not.
-  for (const std::string& name :
-       {dir / "loop", dir / "missing/report.html", dir.path(), plain + "/report.html",
-        std::string(), std::string("/proc/self/exe")}) {
+TEST_F(OutputFileTest, NoNameAndTheRunningProgramAreNotOpened) {
+  // The running program's own file (this test), whether the kernel refuses it or not.
+  for (const std::string& name : {std::string(), std::string("/proc/self/exe")}) {
     EXPECT_EQ(WriteWholeFile(name, kText), WriteResult::notOpened) << name;
   }
-  EXPECT_EQ(test::ReadFile(plain), "kept");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"loop", "plain"}));
-}
-
-TEST_F(OutputFileTest, FileIsWrittenExactlyWhereAPlainOpenCouldWriteIt) {
-  // Anyone may create files in the test's directory, so that only the rights on the two reports
-  // and on their own directories stand in the way.
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
-  const std::string readOnly = dir.Write("read-only.html", "kept");
-  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
-  // A file the user may write but not read is written too, only without the undo.
-  const std::string writeOnly = dir.Write("write-only.html", "an earlier report");
-  ASSERT_EQ(::chmod(writeOnly.c_str(), 0222), 0);
-  std::filesystem::create_directory(dir / "locked");
-  const std::string inLocked = dir.Write("locked/report.html", "kept");
-  ASSERT_EQ(::chmod(inLocked.c_str(), 0666), 0);
-  ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
-  struct Case {
-    std::string name;
-    WriteResult result;
-    std::string content;
-  };
-  for (const Case& c : std::vector<Case>{
-           {readOnly, WriteResult::notOpened, "kept"},
-           {writeOnly, WriteResult::written, kText},
-           // The folder may not be written, the file may.
-           {inLocked, WriteResult::written, kText},
-       }) {
-    EXPECT_TRUE(AsOrdinaryUser([&] { return WriteWholeFile(c.name, kText) == c.result; }))
-        << c.name;
-    // Readable again, so that an ordinary user running the test can read the write-only file.
-    ASSERT_EQ(::chmod(c.name.c_str(), 0644), 0);
-    EXPECT_EQ(test::ReadFile(c.name), c.content);
-  }
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"locked", "read-only.html", "write-only.html"}));
-  ::chmod((dir / "locked").c_str(), 0755);
-}
-
-TEST_F(OutputFileTest, RunWaitsForTheLockOfAnotherRun) {
-  const std::string path = dir.Write("report.html", "another run's report");
-  const system::FileDescriptor other(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  ASSERT_EQ(::flock(other.Get(), LOCK_EX), 0);
-  // Released once the write has surely started waiting; the write must not go ahead before.
-  std::thread release([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(test::ReadFile(path), "another run's report");
-    ::flock(other.Get(), LOCK_UN);
-  });
-  EXPECT_EQ(WriteWholeFile(path, kText), WriteResult::written);
-  release.join();
-  EXPECT_EQ(test::ReadFile(path), kText);
+  EXPECT_TRUE(Entries().empty());
 }
 
 TEST_F(OutputFileTest, FilesThatAreNotRegularAreWrittenInPlace) {
@@ -245,53 +163,6 @@ TEST_F(OutputFileTest, DescriptorLinkOfADeletedFileWritesThatFile) {
   EXPECT_TRUE(Entries().empty());
 }
 
-// Writes kText to `name` under a file-size limit of `size` bytes (by default below the report's
-// size), with SIGXFSZ ignored as the program ignores it.
-WriteResult WriteUnderSizeLimit(const std::string& name, rlim_t size = kText.size() / 2) {
-  rlimit previous{};
-  if (::getrlimit(RLIMIT_FSIZE, &previous) != 0) return WriteResult::written;
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  const rlimit limit = {size, previous.rlim_max};
-  ::setrlimit(RLIMIT_FSIZE, &limit);
-  const WriteResult result = WriteWholeFile(name, kText);
-  ::setrlimit(RLIMIT_FSIZE, &previous);
-  std::signal(SIGXFSZ, previousHandler);
-  return result;
-}
-
-TEST_F(OutputFileTest, FailedWriteLeavesTheFileAsItWas) {
-  EXPECT_EQ(WriteUnderSizeLimit(dir / "new.html"), WriteResult::notWritten);
-  EXPECT_TRUE(Entries().empty());
-  ASSERT_EQ(::symlink("new.html", (dir / "link").c_str()), 0);
-  EXPECT_EQ(WriteUnderSizeLimit(dir / "link"), WriteResult::notWritten);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"link"}) << "the file made at the link's end goes";
-  std::filesystem::remove(dir / "link");
-
-  const std::string existing = dir.Write("report.html", "previous");
-  EXPECT_EQ(WriteUnderSizeLimit(existing), WriteResult::notWritten);
-  EXPECT_EQ(test::ReadFile(existing), "previous");
-  EXPECT_EQ(Entries(), std::vector<std::string>{"report.html"});
-}
-
-TEST_F(OutputFileTest, FileSizeLimitIsMetByTheNewLengthAlone) {
-  // An old report longer than the limit: only the new report's length decides, before anything
-  // is touched.
-  const std::string old(kText.size() * 4, 'o');
-  struct Case {
-    rlim_t limit;
-    WriteResult result;
-    std::string content;
-  };
-  for (const Case& c : std::vector<Case>{
-           {kText.size() - 1, WriteResult::notWritten, old},
-           {kText.size(), WriteResult::written, kText},
-       }) {
-    const std::string path = dir.Write("report.html", old);
-    EXPECT_EQ(WriteUnderSizeLimit(path, c.limit), c.result) << c.limit;
-    EXPECT_EQ(test::ReadFile(path), c.content) << c.limit;
-  }
-}
-
 // A system call made to fail with an error, as a file system or the kernel may answer it.
 struct FailingCall {
   long number;
@@ -319,13 +190,7 @@ WriteResult WriteWithFailingCalls(const std::vector<FailingCall>& failing, const
     }
     ::_exit(static_cast<int>(WriteWholeFile(name, text)));
   }
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-      WEXITSTATUS(status) > static_cast<int>(WriteResult::notWritten)) {
-    ADD_FAILURE() << "the child did not run: " << status;
-    return WriteResult::written;
-  }
-  return static_cast<WriteResult>(WEXITSTATUS(status));
+  return ResultOfChild(child);
 }
 
 TEST_F(OutputFileTest, FailureAfterTheWriteBeganIsUndone) {

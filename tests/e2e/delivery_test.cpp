@@ -20,6 +20,7 @@
 
 #include "delivery_helpers.h"
 #include "left_out.h"
+#include "output_file_cases_linux.h"
 #include "system/file_descriptor.h"
 #include "tarnwick_runner.h"
 
@@ -27,7 +28,6 @@ namespace tarnwick::e2e {
 namespace {
 
 using test::Entries;
-using test::ModeOf;
 
 // Everything written to the pipe's read end until its last writer has gone.
 std::string ReadAll(int fd) {
@@ -40,22 +40,52 @@ std::string ReadAll(int fd) {
   return content;
 }
 
-TEST(DeliveryTest, OutputFileThatCannotBeOpenedFailsTheRun) {
-  const TempDir dir;
-  for (const std::string& out : {dir / "missing-dir/report.html", dir.path()}) {
-    const RunResult run = RunTarnwick({"--out", out});
-    EXPECT_EQ(run.out, Banner() + "Could not open output file!\n") << out;
-    EXPECT_EQ(run.exitStatus, 1) << out;
+// What became of the report file, told by what the run printed after the banner and its exit
+// status.
+WriteResult ResultOfRun(const RunResult& run) {
+  if (run.out == Banner() && run.exitStatus == 0) return WriteResult::written;
+  if (run.out == Banner() + "Could not open output file!\n" && run.exitStatus == 1) {
+    return WriteResult::notOpened;
   }
-  EXPECT_TRUE(Entries(dir.path()).empty());
+  if (run.out == Banner() + "Could not write output file!\n" && run.exitStatus == 1) {
+    return WriteResult::notWritten;
+  }
+  ADD_FAILURE() << "exit status " << run.exitStatus << " after:\n" << run.out;
+  return WriteResult::written;
 }
 
-TEST(DeliveryTest, OutputFileThatCannotBeWrittenFailsTheRun) {
-  const RunResult run = RunTarnwick({"--out=/dev/full"});
-  EXPECT_EQ(run.out, Banner() + "Could not write output file!\n");
+// The command line of the output file's cases: a report longer than what the program prints, as a
+// file-size limit holds for the captured standard output too.
+const std::vector<std::string> kCaseArguments = ManyDescriptions(2);
+
+// Runs the program with --out as a case of the output file says: from the case's folder, as an
+// ordinary user or under a file-size limit.
+WriteResult RunAsTheCaseSays(const test::CaseWrite& how) {
+  RunOptions options;
+  options.workingDirectory = how.workingDirectory;
+  if (how.sizeLimit != RLIM_INFINITY) options.limits = {{RLIMIT_FSIZE, how.sizeLimit}};
+  const TempDir programDir;
+  if (how.asOrdinaryUser && ::geteuid() == 0) {
+    ::chmod(programDir.path().c_str(), 0755);
+    options.executable = CopyProgramInto(programDir);
+    options.user = RunOptions::User{kUser, kUser};
+  }
+  std::vector<std::string> args = kCaseArguments;
+  args.insert(args.end(), {"--out", how.name});
+  const RunResult run = RunTarnwick(args, options);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.exitStatus, 1);
+  return ResultOfRun(run);
 }
+
+// The cases that the unit tests of the output file make, here by whole runs.
+class OutputFileCaseRun : public testing::TestWithParam<test::OutputFileCase> {};
+
+TEST_P(OutputFileCaseRun, PrintsAndLeavesTheFolderAsTheCaseSays) {
+  test::RunOutputFileCase(GetParam(), ReportOf(kCaseArguments), RunAsTheCaseSays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Linux, OutputFileCaseRun, testing::ValuesIn(test::OutputFileCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DeliveryTest, StandardOutputThatCannotBeWrittenFailsTheRun) {
   for (const auto& args : std::vector<std::vector<std::string>>{{}, {"--help=1"}}) {
@@ -80,37 +110,6 @@ TEST(DeliveryTest, ClosedPipeOnStandardOutputStillGetsTheReportWritten) {
   EXPECT_EQ(ReadFile(dir / "report.html"), kEmptyReport);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exitStatus, 1);
-}
-
-TEST(DeliveryTest, ReportCutShortByAFileSizeLimitLeavesTheTargetAsItWas) {
-  std::vector<std::string> args;
-  for (int i = 0; i < 8; ++i) {
-    args.insert(args.end(), {"--csd",
-                             "crc32 at 0x00003214 value 0x12345678 endian LITTLE"
-                             " resolved YES"});
-  }
-  ASSERT_GT(RunTarnwick(args).out.size(), Banner().size() + 1024);
-
-  for (const bool existing : {true, false}) {
-    const TempDir dir;
-    const std::string header = dir.Write("cfg.h", "#define _CFGID_TTNR 815\n");
-    const std::string target = dir / "report.html";
-    if (existing) dir.Write("report.html", "previous report\n");
-    std::vector<std::string> limitedArgs = args;
-    limitedArgs.insert(limitedArgs.end(), {"--swnr", header, "--out", target});
-    RunOptions options;
-    options.limits = {{RLIMIT_FSIZE, 1024}};
-
-    const RunResult run = RunTarnwick(limitedArgs, options);
-    EXPECT_EQ(run.out, Banner() + "Could not write output file!\n") << existing;
-    EXPECT_EQ(run.err, "") << existing;
-    EXPECT_EQ(run.exitStatus, 1) << existing;
-    EXPECT_EQ(ReadFile(target), existing ? "previous report\n" : "<missing>");
-    const std::vector<std::string> leftInDirectory =
-        existing ? std::vector<std::string>{"cfg.h", "report.html"}
-                 : std::vector<std::string>{"cfg.h"};
-    EXPECT_EQ(Entries(dir.path()), leftInDirectory);
-  }
 }
 
 TEST(DeliveryTest, OutputFileThatIsAnInputIsRefused) {
@@ -162,41 +161,7 @@ TEST(DeliveryTest, OutputFileThatIsStandardOutputGetsTheReportAfterTheBanner) {
   EXPECT_EQ(pipeRun.exitStatus, 0);
 }
 
-TEST(DeliveryTest, OutputThroughASymbolicLinkReplacesTheFileItPointsTo) {
-  const TempDir dir;
-  ASSERT_EQ(::symlink("real.html", (dir / "link").c_str()), 0);
-  // By its full path, and by its bare name from the link's own directory.
-  for (const auto& [out, workingDirectory] :
-       std::vector<std::pair<std::string, std::string>>{{dir / "link", ""}, {"link", dir.path()}}) {
-    const std::string real = dir.Write("real.html", "previous report, longer than the new one\n");
-    RunOptions options;
-    options.workingDirectory = workingDirectory;
-    const RunResult run = RunTarnwick({"--out", out}, options);
-    EXPECT_EQ(run.out, Banner()) << out;
-    EXPECT_EQ(run.exitStatus, 0) << out;
-    EXPECT_EQ(ReadFile(real), kEmptyReport) << out;
-    EXPECT_EQ(std::filesystem::read_symlink(dir / "link"), "real.html");
-    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"link", "real.html"}));
-  }
-}
-
-TEST(DeliveryTest, ReportTakesThePermissionBitsOfAPlainCreateOrKeepsItsOwn) {
-  const TempDir dir;
-  const std::string target = dir / "report.html";
-  const mode_t previousMask = ::umask(022);  // the program inherits it
-  EXPECT_EQ(RunTarnwick({"--out", target}).exitStatus, 0);
-  EXPECT_EQ(ModeOf(target), 0644);
-
-  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-  dir.Write("report.html", "previous report\n");
-  EXPECT_EQ(RunTarnwick({"--out", target}).exitStatus, 0);
-  ::umask(previousMask);
-  EXPECT_EQ(ModeOf(target), 0640);
-  EXPECT_EQ(ReadFile(target), kEmptyReport);
-  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"});
-}
-
-TEST(DeliveryTest, DevicesMayBeInputAndOutputFoldersAreNotOpened) {
+TEST(DeliveryTest, DevicesMayBeInputAndOutputAFolderIsNotOpened) {
   struct Case {
     std::vector<std::string> args;
     std::string out;
@@ -206,36 +171,12 @@ TEST(DeliveryTest, DevicesMayBeInputAndOutputFoldersAreNotOpened) {
            {{"--hpn", "/dev/null", "--out", "/dev/null"}, Banner(), 0},
            {{"--swnr", "/dev/null", "--out", "/dev/null"}, Banner(), 0},
            {{"--hpn", ".", "--out", "."}, Banner() + "Could not open output file!\n", 1},
+           {{"--out=/dev/full"}, Banner() + "Could not write output file!\n", 1},
        }) {
     const RunResult run = RunTarnwick(c.args);
-    EXPECT_EQ(run.out, c.out) << c.args[1];
-    EXPECT_EQ(run.exitStatus, c.exitStatus) << c.args[1];
-  }
-}
-
-TEST(DeliveryAsRoot, ReportIsWrittenWhereverAPlainOpenCouldWriteIt) {
-  const TempDir dir;
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  const std::string program = CopyProgramInto(dir);
-  // A folder the user may not write, and a shared folder with the sticky bit.
-  for (const auto& [folder, mode] :
-       std::vector<std::pair<std::string, mode_t>>{{"locked", 0555}, {"shared", 01777}}) {
-    std::filesystem::create_directory(dir / folder);
-    const std::string target = dir.Write(folder + "/report.html", "previous report\n");
-    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
-    ASSERT_EQ(::chmod((dir / folder).c_str(), mode), 0);
-    const ino_t inode = StatusOf(target).st_ino;
-
-    RunOptions options;
-    options.executable = program;
-    options.user = RunOptions::User{kUser, kUser};
-    const RunResult run = RunTarnwick({"--out", target}, options);
-    EXPECT_EQ(run.out, Banner()) << folder;
-    EXPECT_EQ(run.exitStatus, 0) << folder;
-    EXPECT_EQ(ReadFile(target), kEmptyReport) << folder;
-    EXPECT_EQ(StatusOf(target).st_ino, inode) << folder;
-    EXPECT_EQ(StatusOf(target).st_uid, 0u) << folder;
-    EXPECT_EQ(Entries(dir / folder), std::vector<std::string>{"report.html"}) << folder;
+    EXPECT_EQ(run.out, c.out) << c.args.back();
+    EXPECT_EQ(run.err, "") << c.args.back();
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << c.args.back();
   }
 }
 
@@ -378,23 +319,6 @@ TEST(DeliveryTest, EndingSignalDuringTheWriteTakesEffectOnceTheReportIsWhole) {
     EXPECT_TRUE(ReadFile(target) == report) << signal;
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"}) << signal;
   }
-}
-
-TEST(DeliveryTest, RunWaitsForTheLockOfAnotherWriter) {
-  const TempDir dir;
-  const std::string target = dir.Write("report.html", "another writer's report\n");
-  system::FileDescriptor holder(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
-  ASSERT_EQ(::flock(holder.Get(), LOCK_EX), 0);
-  RunOptions options;
-  options.whileRunning = [&](pid_t) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(ReadFile(target), "another writer's report\n");
-    holder.Close();
-  };
-  const RunResult run = RunTarnwick({"--out", target}, options);
-  EXPECT_EQ(run.out, Banner());
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(ReadFile(target), kEmptyReport);
 }
 
 TEST(DeliveryTest, TwoRunsOnOneTargetLeaveOneWholeReport) {

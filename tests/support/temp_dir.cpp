@@ -42,6 +42,15 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code ignored;
+#ifndef _WIN32
+  // A test may leave read-only folders behind, whose files only root could remove.
+  for (auto item = std::filesystem::recursive_directory_iterator(root, ignored);
+       item != std::filesystem::recursive_directory_iterator(); item.increment(ignored)) {
+    if (item->is_directory(ignored) && !item->is_symlink(ignored)) {
+      ::chmod(item->path().c_str(), 0700);
+    }
+  }
+#endif
   std::filesystem::remove_all(root, ignored);
 }
 
