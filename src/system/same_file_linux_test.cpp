@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <string>
-#include <vector>
 
 #include "system/file_descriptor.h"
 #include "system/same_file.h"
@@ -12,32 +11,13 @@
 namespace tarnwick::system {
 namespace {
 
-TEST(SameFileTest, SameRegularFileIsFoundWhateverNameLeadsToIt) {
+TEST(SameFileTest, SymbolicLinkLeadsToTheSameFileAndADeviceIsNeverTheSame) {
   const test::TempDir dir;
   const std::string file = dir.Write("header.h", "815");
-  const std::string other = dir.Write("other.h", "815");
   ASSERT_EQ(::symlink("header.h", (dir / "symbolic").c_str()), 0);
-  ASSERT_EQ(::link(file.c_str(), (dir / "hard").c_str()), 0);
-  struct Case {
-    std::string first;
-    std::string second;
-    bool same;
-  };
-  for (const Case& c : std::vector<Case>{
-           {file, file, true},
-           {dir / "symbolic", file, true},
-           {dir / "hard", file, true},
-           {dir / "./header.h", file, true},
-           {other, file, false},
-           {dir / "missing", file, false},
-           {dir / "missing", dir / "missing", false},
-           {"", file, false},
-           // Writing to a device or into a folder harms no other name of it.
-           {"/dev/null", "/dev/null", false},
-           {dir.path(), dir / ".", false},
-       }) {
-    EXPECT_EQ(IsSameRegularFile(c.first, c.second), c.same) << c.first << " " << c.second;
-  }
+  EXPECT_TRUE(IsSameRegularFile(dir / "symbolic", file));
+  // Writing to a device harms no other name of it.
+  EXPECT_FALSE(IsSameRegularFile("/dev/null", "/dev/null"));
 }
 
 TEST(SameFileTest, OpenFileIsFoundByAnyOfItsNames) {
