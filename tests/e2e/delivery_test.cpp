@@ -87,29 +87,43 @@ TEST_P(OutputFileCaseRun, PrintsAndLeavesTheFolderAsTheCaseSays) {
 INSTANTIATE_TEST_SUITE_P(Linux, OutputFileCaseRun, testing::ValuesIn(test::OutputFileCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DeliveryTest, StandardOutputThatCannotBeWrittenFailsTheRun) {
-  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"--help=1"}}) {
+TEST(DeliveryTest, StandardOutputThatCannotBeWrittenFailsTheRunButNotTheReportFile) {
+  enum class Output { kFullDevice, kPipeWithoutReader, kClosed };
+  struct Case {
+    const char* what;
+    Output output;
+    std::vector<std::string> args;
+    // The run also names a report file, which must be written whole all the same.
+    bool reportFile;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"full device", Output::kFullDevice, {}, false},
+           {"full device, usage text", Output::kFullDevice, {"--help=1"}, false},
+           {"full device", Output::kFullDevice, {"--hbn", "label"}, true},
+           // The reader has gone before the first banner line: no signal may end the run.
+           {"pipe without a reader", Output::kPipeWithoutReader, {}, true},
+           {"closed", Output::kClosed, {"--hbn", "label"}, true},
+       }) {
+    const TempDir dir;
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    system::FileDescriptor reader(ends[0]);
+    const system::FileDescriptor writer(ends[1]);
     RunOptions options;
     options.stdoutPath = "/dev/full";
+    if (c.output == Output::kPipeWithoutReader) {
+      options.stdoutFd = writer.Get();
+      reader.Close();
+    }
+    options.stdoutClosed = c.output == Output::kClosed;
+    std::vector<std::string> args = c.args;
+    if (c.reportFile) args.insert(args.end(), {"--out", dir / "report.html"});
     const RunResult run = RunTarnwick(args, options);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "") << c.what;
+    EXPECT_EQ(run.exitStatus, 1) << c.what;
+    EXPECT_EQ(ReadFile(dir / "report.html"), c.reportFile ? ReportOf(c.args) : "<missing>")
+        << c.what;
   }
-}
-
-TEST(DeliveryTest, ClosedPipeOnStandardOutputStillGetsTheReportWritten) {
-  const TempDir dir;
-  int ends[2];
-  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
-  system::FileDescriptor reader(ends[0]);
-  system::FileDescriptor writer(ends[1]);
-  reader.Close();  // the reader has gone before the first banner line
-  RunOptions options;
-  options.stdoutFd = writer.Get();
-  const RunResult run = RunTarnwick({"--out", dir / "report.html"}, options);
-  EXPECT_EQ(ReadFile(dir / "report.html"), kEmptyReport);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.exitStatus, 1);
 }
 
 TEST(DeliveryTest, OutputFileThatIsAnInputIsRefused) {
@@ -378,16 +392,6 @@ TEST(DeliveryTest, RunningOutOfMemoryNeverAbortsTheRun) {
     }
     EXPECT_TRUE(content == (run.exitStatus == 0 ? report : "previous report\n")) << limit;
   }
-}
-
-TEST(DeliveryTest, ClosedStandardOutputStillGetsTheReportWrittenWhole) {
-  const TempDir dir;
-  RunOptions options;
-  options.stdoutClosed = true;
-  const RunResult run = RunTarnwick({"--hbn", "label", "--out", dir / "report.html"}, options);
-  EXPECT_EQ(ReadFile(dir / "report.html"), ReportOf({"--hbn", "label"}));
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.exitStatus, 1);
 }
 
 }  // namespace
