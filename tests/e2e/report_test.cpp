@@ -24,21 +24,27 @@ std::vector<std::string> ExampleArguments() {
           "--swnr",       kHeaderFile,        "--csd", kExampleDescription};
 }
 
-TEST(ReportTest, ExampleReportGoesToTheOutputFile) {
-  const TempDir dir;
-  std::vector<std::string> args = ExampleArguments();
-  args.push_back("--out=" + dir / "report.html");
-  const RunResult run = RunTarnwick(args);
-  EXPECT_EQ(run.out, Banner() + kSizeLines);
-  EXPECT_EQ(ReadFile(dir / "report.html"), kExampleReport);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.exitStatus, 0);
-}
-
-TEST(ReportTest, ExampleReportGoesToStandardOutputAfterTheSizeLines) {
-  const RunResult run = RunTarnwick(ExampleArguments());
-  EXPECT_EQ(run.out, Banner() + kSizeLines + kExampleReport);
-  EXPECT_EQ(run.exitStatus, 0);
+TEST(ReportTest, ExampleReportGoesToStandardOutputAfterTheSizeLinesOrToTheOutputFile) {
+  struct Case {
+    const char* what;
+    // Whether the run names report.html in the test's folder with --out, and what that file holds
+    // before ("<missing>": no file).
+    bool toFile;
+    std::string previous;
+  };
+  for (const Case& c :
+       {Case{"standard output", false, "<missing>"}, Case{"new file", true, "<missing>"},
+        Case{"longer file", true, std::string(5000, 'x')}}) {
+    const TempDir dir;
+    if (c.previous != "<missing>") dir.Write("report.html", c.previous);
+    std::vector<std::string> args = ExampleArguments();
+    if (c.toFile) args.push_back("--out=" + dir / "report.html");
+    const RunResult run = RunTarnwick(args);
+    EXPECT_EQ(run.out, Banner() + kSizeLines + (c.toFile ? "" : kExampleReport)) << c.what;
+    EXPECT_EQ(ReadFile(dir / "report.html"), c.toFile ? kExampleReport : "<missing>") << c.what;
+    EXPECT_EQ(run.err, "") << c.what;
+    EXPECT_EQ(run.exitStatus, 0) << c.what;
+  }
 }
 
 // The README's sample report is the expected report of the examples/ run.
@@ -51,15 +57,6 @@ TEST(ReportTest, ReadmeShowsTheExpectedReport) {
   ASSERT_NE(end, std::string::npos);
   EXPECT_EQ(readme.substr(begin + opening.size(), end - begin - opening.size()),
             ReadFile(std::string(TARNWICK_FIXTURES) + "/app_v2_report.html"));
-}
-
-TEST(ReportTest, OutputFileIsReplaced) {
-  const TempDir dir;
-  const std::string report = dir.Write("report.html", std::string(5000, 'x'));
-  const RunResult run = RunTarnwick({"--out", report});
-  EXPECT_EQ(ReadFile(report), kReportHead + kChecksumsSection);
-  EXPECT_EQ(run.out, Banner());
-  EXPECT_EQ(run.exitStatus, 0);
 }
 
 // The "Software Checksums" section of a report whose only content is the given blocks.
