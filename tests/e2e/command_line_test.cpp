@@ -1,16 +1,22 @@
 // The command line as a user types it: what is accepted, what is rejected, and --help.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tarnwick_runner.h"
 
 namespace tarnwick::e2e {
 namespace {
 
-TEST(CommandLineTest, WithoutArgumentsTheEmptyReportGoesToStandardOutput) {
-  const RunResult run = RunTarnwick({});
-  EXPECT_EQ(run.out, Banner() + kEmptyReport);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.exitStatus, 0);
+TEST(CommandLineTest, WithoutArgumentsOrWithEmptyValuesTheEmptyReportGoesToStandardOutput) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {}, {"--hbn", "", "--hfn", "", "--hpn", "", "--swnr", "", "--out", ""}}) {
+    const RunResult run = RunTarnwick(args);
+    EXPECT_EQ(run.out, Banner() + kEmptyReport) << args.size();
+    EXPECT_EQ(run.err, "") << args.size();
+    EXPECT_EQ(run.exitStatus, 0) << args.size();
+  }
 }
 
 TEST(CommandLineTest, RejectedCommandLinesPrintTheUsageAndExit255) {
@@ -66,13 +72,6 @@ TEST(CommandLineTest, UnambiguousPrefixesAndBothValueFormsAreAccepted) {
     EXPECT_EQ(run.out, Banner() + labelled) << args[0];
     EXPECT_EQ(run.exitStatus, 0);
   }
-}
-
-TEST(CommandLineTest, EmptyValuesCountAsAbsent) {
-  const RunResult run =
-      RunTarnwick({"--hbn", "", "--hfn", "", "--hpn", "", "--swnr", "", "--out", ""});
-  EXPECT_EQ(run.out, Banner() + kEmptyReport);
-  EXPECT_EQ(run.exitStatus, 0);
 }
 
 }  // namespace
