@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -36,25 +37,25 @@ class NullBuffer : public std::streambuf {
 // Writes a header of `lines` lines like those of a configuration header, the definition last, to
 // `name` in `dir`, and returns its path.
 std::string WriteHeader(const test::TempDir& dir, const std::string& name, int lines) {
-  std::string text;
+  std::ostringstream text;
   for (int i = 0; i + 1 < lines; ++i) {
-    const std::string number = std::to_string(i);
     switch (i % 4) {
       case 0:
-        text += "/* Module " + number + " configuration */\n";
+        text << "/* Module " << i << " configuration */\n";
         break;
       case 1:
-        text += "#define CFG_M" + number + "_ENABLE        (1u)\n";
+        text << "#define CFG_M" << i << "_ENABLE        (1u)\n";
         break;
       case 2:
-        text += "extern const cfg_m" + number + "_t cfg_m" + number + ";\n";
+        text << "extern const cfg_m" << i << "_t cfg_m" << i << ";\n";
         break;
       default:
-        text += "\n";
+        text << "\n";
         break;
     }
   }
-  return dir.Write(name, text + "#define _CFGID_TTNR 0815402117\n");
+  text << "#define _CFGID_TTNR 0815402117\n";
+  return dir.Write(name, text.str());
 }
 
 void BM_ParseChecksumDescription(benchmark::State& state) {

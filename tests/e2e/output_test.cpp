@@ -11,6 +11,17 @@
 namespace tarnwick::e2e {
 namespace {
 
+// What a run with the HEX file `path` of `size` bytes prints: the size lines, then the report,
+// with its size section unless the file is empty.
+std::string OutputWithHexFile(const std::string& path, std::uintmax_t size) {
+  const std::string bytes = std::to_string(size);
+  const std::string section = size == 0 ? ""
+                                        : "\nSize of File on Disk&nbsp;&nbsp;&nbsp;&nbsp;<b>" +
+                                              bytes + " Bytes</b><br /><br />\n";
+  return Banner() + "Tarnwick: hexfile_in_length\n  " + path + ": " + bytes + " byte\n" +
+         kEmptyReport + section;
+}
+
 TEST(OutputTest, SizeLinesShowTheHexPathAsGivenAndTheSectionTheSizeUnlessItIsZero) {
   struct Case {
     // The HEX path as given, from the test's folder.
@@ -25,12 +36,7 @@ TEST(OutputTest, SizeLinesShowTheHexPathAsGivenAndTheSectionTheSizeUnlessItIsZer
     RunOptions options;
     options.workingDirectory = dir.path();
     const RunResult run = RunTarnwick({"--hpn", c.path}, options);
-    const std::string size = std::to_string(c.size);
-    const std::string section = c.size == 0 ? ""
-                                            : "\nSize of File on Disk&nbsp;&nbsp;&nbsp;&nbsp;<b>" +
-                                                  size + " Bytes</b><br /><br />\n";
-    EXPECT_EQ(run.out, Banner() + "Tarnwick: hexfile_in_length\n  " + c.path + ": " + size +
-                           " byte\n" + kEmptyReport + section);
+    EXPECT_EQ(run.out, OutputWithHexFile(c.path, c.size));
     EXPECT_EQ(run.exitStatus, 0) << c.path;
   }
 }
