@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <map>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,17 @@
 #include "app/output_file.h"
 #include "folder_entries_linux.h"
 #include "system/file_descriptor.h"
+
+namespace tarnwick {
+
+// Shows a write's result by its name in a test's messages.
+inline void PrintTo(WriteResult result, std::ostream* stream) {
+  *stream << (result == WriteResult::written     ? "written"
+              : result == WriteResult::notOpened ? "notOpened"
+                                                 : "notWritten");
+}
+
+}  // namespace tarnwick
 
 namespace tarnwick::test {
 
@@ -197,6 +209,9 @@ inline std::vector<OutputFileCase> OutputFileCases() {
        {File("report.html", kTheReport)}},
   };
 }
+
+// Shows a case by its name in a test's messages.
+inline void PrintTo(const OutputFileCase& c, std::ostream* stream) { *stream << c.name; }
 
 // `entries` with kTheReport put in as `report`.
 inline std::vector<FolderEntry> WithReport(std::vector<FolderEntry> entries,
