@@ -78,11 +78,4 @@ std::vector<std::string> Entries(const std::string& directory) {
   return names;
 }
 
-#ifndef _WIN32
-unsigned ModeOf(const std::string& path) {
-  struct stat status = {};
-  return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-#endif
-
 }  // namespace tarnwick::test

@@ -31,9 +31,4 @@ std::string ReadFile(const std::string& path);
 // The names in `directory`, sorted; none when it cannot be read.
 std::vector<std::string> Entries(const std::string& directory);
 
-#ifndef _WIN32
-// The permission bits of `path` (0 when it cannot be had).
-unsigned ModeOf(const std::string& path);
-#endif
-
 }  // namespace tarnwick::test
