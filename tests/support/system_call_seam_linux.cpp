@@ -133,7 +133,7 @@ std::map<long, int> RunWithSystemCallRules(const std::vector<SystemCallRule>& ru
   std::exception_ptr actionFailure;
   const int error = AnswerCalls(listener.Get(), rules, counts, bodyEnded, actionFailure);
   // Closing the listener lets any call still stopped fail with ENOSYS, so that the thread ends.
-  listener.Close();
+  static_cast<void>(listener.Close());
   stopped.join();
   if (error != 0) {
     throw std::system_error(error, std::generic_category(), "answering a stopped system call");
