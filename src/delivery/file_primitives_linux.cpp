@@ -50,28 +50,27 @@ FileDescriptor Open(const std::string& name, int flags) {
 // Creates the file at the end of `name`'s dangling link. The kernel's rules for following links
 // (a link another user planted in a shared sticky folder) are asked first, by an open through the
 // link that cannot create; the file is then made by an exclusive create at the link's end, so
-// that this run knows it made it: a file another process put there meanwhile is opened as found.
+// that this run knows it made it. A file another process puts there meanwhile is opened as
+// found, through the link.
 OpenedFile CreateAtLinkEnd(const std::string& name, std::optional<HeldSignals>& held) {
   OpenedFile opened;
   std::optional<std::string> end = system::FollowLinks(name);
   if (!end) return opened;
-  opened.file = FileDescriptor(::open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (opened.file.IsOpen()) {
-    // Made by another process since this run looked: found, not made. A FIFO is opened again.
-    opened.readable = true;
-    opened.regularAtOpen = true;
-    return opened;
-  }
-  if (errno != ENOENT) return opened;
-  held.emplace();
-  opened.file = Open(*end, O_RDWR | O_EXCL);
-  if (!opened.file.IsOpen()) {
-    held.reset();
-    return opened;
-  }
-  opened.createdPath = std::move(*end);
+  // Readable, and a FIFO found here is opened again by the caller, as for any regular file.
   opened.readable = true;
   opened.regularAtOpen = true;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    opened.file = FileDescriptor(::open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (opened.file.IsOpen() || errno != ENOENT) return opened;
+    held.emplace();
+    opened.file = Open(*end, O_RDWR | O_EXCL);
+    if (opened.file.IsOpen()) {
+      opened.createdPath = std::move(*end);
+      return opened;
+    }
+    held.reset();
+    if (errno != EEXIST) return opened;
+  }
   return opened;
 }
 

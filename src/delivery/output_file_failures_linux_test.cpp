@@ -167,6 +167,59 @@ TEST_P(OutputFileFailureTest, OldReportStaysOrTheNewOneIsWholeAndSynchronised) {
 INSTANTIATE_TEST_SUITE_P(Cases, OutputFileFailureTest, testing::ValuesIn(FailureCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Another process changes the folder just before one of the run's calls, and the write then
+// fails: a file the run did not make is never removed, one it made always is.
+struct RaceCase {
+  const char* name;
+  // The call that the change comes before.
+  long number;
+  int nth;
+  // Whether the other process puts its own file at the link's end, or removes the report.
+  bool putsItsFile;
+};
+
+class OutputFileRaceTest : public testing::TestWithParam<RaceCase> {};
+
+TEST_P(OutputFileRaceTest, OnlyAFileTheRunMadeIsRemoved) {
+  const RaceCase& c = GetParam();
+  const test::TempDir dir;
+  const std::string end = dir / "new.html";
+  std::string name = dir / "link";
+  if (c.putsItsFile) {
+    ASSERT_EQ(::symlink("new.html", name.c_str()), 0);
+  } else {
+    name = dir.Write("report.html", "the old report");
+  }
+  const auto change = [&] {
+    if (c.putsItsFile) {
+      dir.Write("new.html", "another program's file");
+    } else {
+      std::filesystem::remove(name);
+    }
+  };
+  WriteResult result = WriteResult::written;
+  test::RunWithSystemCallRules(
+      {test::ActBeforeCall(c.number, c.nth, change), FailCall(SYS_fdatasync, 1, EIO)},
+      [&] { result = WriteWholeFile(name, kText); });
+  EXPECT_EQ(result, WriteResult::notWritten);
+  if (c.putsItsFile) {
+    EXPECT_EQ(test::ReadFile(end), "another program's file");
+  } else {
+    EXPECT_FALSE(std::filesystem::exists(name));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputFileRaceTest,
+    testing::Values(
+        // Through a dangling link: before the look through the link, and before the create.
+        RaceCase{"FilePutAtTheLinksEndBeforeTheLook", SYS_openat, 2, true},
+        RaceCase{"FilePutAtTheLinksEndBeforeTheCreate", SYS_openat, 3, true},
+        // The report removed after the exclusive create found it: the file made instead is the
+        // run's own.
+        RaceCase{"ReportRemovedBeforeItsTypeIsLookedAt", SYS_newfstatat, 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(OutputFileSignalTest, SignalBlockedSinceTheStartNeverEndsTheLockWait) {
   const test::TempDir dir;
   const std::string path = dir.Write("report.html", "another run's report");
