@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "delivery/file_primitives.h"
 #include "delivery/lock_wait.h"
