@@ -46,8 +46,8 @@ TEST(RenderReportTest, SizeIsWrittenInFullDecimalWithAPluralUnit) {
     ReportInfo report;
     report.fileSize = c.size;
     EXPECT_EQ(RenderReport(report), kReportHead + kChecksumsSection +
-                                  "\nSize of File on Disk&nbsp;&nbsp;&nbsp;&nbsp;<b>" + c.text +
-                                  "</b><br /><br />\n");
+                                        "\nSize of File on Disk&nbsp;&nbsp;&nbsp;&nbsp;<b>" +
+                                        c.text + "</b><br /><br />\n");
   }
 }
 
@@ -58,7 +58,8 @@ TEST(RenderReportTest, BlocksFollowEachOtherOnTheClosingLineOfThePreviousBlock) 
   report.checksums = {unresolved, unresolved};
   const std::string block = test::UnresolvedBlock("0x00001234");
   // Without a later section the report ends on the last block's "<br />", with no line feed.
-  EXPECT_EQ(RenderReport(report), kReportHead + kChecksumsSection + block + "<br />" + block + "<br />");
+  EXPECT_EQ(RenderReport(report),
+            kReportHead + kChecksumsSection + block + "<br />" + block + "<br />");
 }
 
 }  // namespace
