@@ -11,7 +11,10 @@ namespace tarnwick {
 namespace {
 
 bool WriteToStandardOutput(const ReportInfo& report, std::ostream& console) {
-  return static_cast<bool>(WriteReport(report, console).flush());
+  // One write for the whole text: a stream charges for every piece handed to it.
+  const std::string text = RenderReport(report);
+  return static_cast<bool>(
+      console.write(text.data(), static_cast<std::streamsize>(text.size())).flush());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "system/running_program.h"
 #include "system/same_file.h"
 
 #ifdef _WIN32
@@ -22,6 +23,9 @@
 namespace tarnwick::delivery {
 
 using system::OpenFile;
+// The running program's own file, which the run must never overwrite: not every kernel refuses
+// to open it for writing.
+using system::RunningProgram;
 #ifdef _WIN32
 using OwnedFile = system::FileHandle;
 #else
@@ -55,21 +59,6 @@ class EndingSignals {
  private:
 #ifndef _WIN32
   sigset_t blockedAtStart{};
-#endif
-};
-
-// The running program's own file, which the run must never overwrite. Its paths are taken when
-// this is made, before any file is created: nothing is allocated once one is.
-class RunningProgram {
- public:
-  RunningProgram();
-  bool Is(OpenFile file) const;
-
- private:
-  std::string path;
-#ifndef _WIN32
-  // Without /proc, the path the program was started with still names it.
-  std::string started;
 #endif
 };
 

@@ -12,7 +12,6 @@
 #include "delivery/file_primitives.h"
 #include "delivery/output_file.h"
 #include "system/follow_links.h"
-#include "system/running_program.h"
 #include "system/write_all.h"
 
 namespace tarnwick {
@@ -98,13 +97,6 @@ bool EndingSignals::Pending() const {
     }
   }
   return false;
-}
-
-RunningProgram::RunningProgram()
-    : path(system::kRunningProgramLink), started(system::StartedPath()) {}
-
-bool RunningProgram::Is(OpenFile file) const {
-  return system::IsFileOf(file, path) || system::IsFileOf(file, started);
 }
 
 // The exclusive create comes first, with the signals held: it cannot wait, and it tells whether

@@ -88,15 +88,6 @@ EndingSignals::EndingSignals() = default;
 
 bool EndingSignals::Pending() const { return controlEventCame; }
 
-// Had within Windows' path limit; a longer path leaves nothing to compare, which no file is.
-RunningProgram::RunningProgram() {
-  char buffer[MAX_PATH + 1] = {};
-  const DWORD length = ::GetModuleFileNameA(nullptr, buffer, MAX_PATH + 1);
-  if (length > 0 && length <= MAX_PATH) path.assign(buffer, length);
-}
-
-bool RunningProgram::Is(OpenFile file) const { return system::IsFileOf(file, path); }
-
 // Opening a file does not block for ever on Windows: Ctrl-C and Ctrl-Break are held across the
 // open too, from before the create.
 OpenedFile OpenForWriting(const std::string& name, std::optional<HeldSignals>& held) {
