@@ -35,7 +35,14 @@ BlockedFifoWriter::BlockedFifoWriter(std::string path, std::string text)
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!StillWaitsForAReader()) {
     if (std::chrono::steady_clock::now() > deadline) {
-      throw std::runtime_error("the FIFO's writer never came to wait in its open");
+      {
+        // Opened for reading and writing, the FIFO lets the writer's open through whenever it
+        // comes; once closed, the writer's write fails and its thread ends.
+        const system::FileDescriptor reader(::open(this->path.c_str(), O_RDWR | O_CLOEXEC));
+        while (!opened) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      writer.join();
+      throw std::runtime_error("the FIFO's writer was not seen waiting in its open");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -59,13 +66,13 @@ std::string BlockedFifoWriter::Drain() {
   // its open already counts as one, so that the reads wait for its text.
   const system::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.IsOpen()) ::fcntl(file.Get(), F_SETFL, 0);
-  std::string read;
+  std::string drained;
   std::array<char, 65536> buffer = {};
   ssize_t count = 0;
   while (file.IsOpen() && (count = ::read(file.Get(), buffer.data(), buffer.size())) > 0) {
-    read.append(buffer.data(), static_cast<std::size_t>(count));
+    drained.append(buffer.data(), static_cast<std::size_t>(count));
   }
-  return read;
+  return drained;
 }
 
 WatchedTerminal::WatchedTerminal()
