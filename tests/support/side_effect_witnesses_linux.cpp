@@ -78,11 +78,11 @@ std::string BlockedFifoWriter::Drain() {
 WatchedTerminal::WatchedTerminal()
     : primary(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)),
       watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-  const char* name = nullptr;
-  if (!primary.IsOpen() || ::grantpt(primary.Get()) != 0 || ::unlockpt(primary.Get()) != 0 ||
-      (name = ::ptsname(primary.Get())) == nullptr) {
+  if (!primary.IsOpen() || ::grantpt(primary.Get()) != 0 || ::unlockpt(primary.Get()) != 0) {
     throw std::runtime_error("no pseudo-terminal");
   }
+  const char* name = ::ptsname(primary.Get());
+  if (name == nullptr) throw std::runtime_error("no pseudo-terminal");
   terminalPath = name;
   if (!watch.IsOpen() || ::inotify_add_watch(watch.Get(), name, IN_OPEN) < 0) {
     throw std::runtime_error("cannot watch " + terminalPath);
