@@ -2,12 +2,21 @@
 
 #include <string>
 
+#ifndef _WIN32
+struct stat;
+#endif
+
 namespace tarnwick::system {
 
 // True when `first` and `second` both name one existing regular file (the same device and inode;
 // on Windows the same volume and file index), whatever names, symbolic links or hard links lead
 // to it. A directory or a device named twice is not: writing to it cannot harm the other name.
 bool IsSameRegularFile(const std::string& first, const std::string& second);
+
+#ifndef _WIN32
+// True when the two statuses are of one file: the same device and inode.
+bool IsSameFile(const struct stat& first, const struct stat& second);
+#endif
 
 // The system's handle of an open file: a descriptor on Linux, a HANDLE on Windows.
 #ifdef _WIN32

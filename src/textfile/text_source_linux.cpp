@@ -8,20 +8,20 @@
 #include <cerrno>
 #include <utility>
 
+#include "system/open_input.h"
+
 namespace tarnwick {
 namespace {
 
-// Makes `fd` ready to be read as a stream of text. A regular file is; a pipe is too, once reads
-// wait for data again and a writer has come. Anything else is not, and must not be read: a
-// device may never end (/dev/zero) and a directory holds no text.
+// Makes `fd`, a regular file or a pipe, ready to be read as a stream of text: a pipe is once reads
+// wait for data again and a writer has come.
 bool PrepareForReading(int fd) {
   struct stat status = {};
   if (::fstat(fd, &status) != 0) return false;
-  if (S_ISREG(status.st_mode)) return true;
-  if (!S_ISFIFO(status.st_mode)) return false;
+  if (!S_ISFIFO(status.st_mode)) return true;
 
-  // The file was opened without waiting so that a device or a pipe without a writer could not
-  // hold up the open; a pipe is read waiting, like any stream.
+  // The pipe was opened without waiting so that one without a writer could not hold up the
+  // open; it is read waiting, like any stream.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
   // A named pipe opened before its writer would read as ended at once. Polling waits until a
@@ -37,10 +37,10 @@ bool PrepareForReading(int fd) {
 }  // namespace
 
 TextSource::TextSource(const std::string& fileName) {
-  // Opening without waiting: a pipe without a writer or a device must not hold the run up here.
-  // Not as the controlling terminal, and not into programs this one might start.
-  system::FileDescriptor opened(
-      ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  // Regular files and pipes end; anything else is never opened: a device may never end
+  // (/dev/zero), and a directory holds no text.
+  system::FileDescriptor opened =
+      system::OpenInput(fileName, [](mode_t mode) { return S_ISREG(mode) || S_ISFIFO(mode); });
   if (opened.IsOpen() && PrepareForReading(opened.Get())) file = std::move(opened);
 }
 

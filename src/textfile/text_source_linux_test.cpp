@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,8 +17,10 @@
 #include <vector>
 
 #include "all_lines.h"
+#include "side_effect_witnesses_linux.h"
 #include "system/file_descriptor.h"
 #include "system/write_all.h"
+#include "system_call_seam_linux.h"
 #include "temp_dir.h"
 #include "textfile/line_reader.h"
 #include "textfile/part_number_reader.h"
@@ -50,6 +53,35 @@ TEST_F(TextSourceTest, WhatIsNeitherARegularFileNorAPipeGivesNoLines) {
       return false;
     });
     EXPECT_EQ(lines, 0U) << path;
+  }
+}
+
+// Opening a device can move it (a serial line, a tape that rewinds on close): one is never opened,
+// not even when another program puts it at the header's path just as the run opens it. Once the
+// run has looked at the regular file there, that file is read.
+TEST_F(TextSourceTest, DeviceIsNeverOpened) {
+  const test::WatchedTerminal terminal;
+  EXPECT_EQ(AllLines(terminal.path()), Lines());
+  EXPECT_FALSE(terminal.WasOpened());
+  struct Case {
+    const char* name;
+    // Which open of the run the swap comes before, from 1.
+    int open;
+    Lines lines;
+  };
+  for (const Case& c : {Case{"before the look", 1, {}}, Case{"after the look", 2, {"header"}}}) {
+    std::filesystem::remove(dir / "cfg.h");
+    const std::string path = dir.Write("cfg.h", "header\n");
+    Lines lines;
+    const auto swap = [&] {
+      ::symlink(terminal.path().c_str(), (dir / "link").c_str());
+      ::rename((dir / "link").c_str(), path.c_str());
+    };
+    test::RunWithSystemCallRules({test::ActBeforeCall(SYS_openat, c.open, swap)},
+                                 [&] { lines = AllLines(path); });
+    EXPECT_EQ(lines, c.lines) << c.name;
+    EXPECT_TRUE(std::filesystem::is_symlink(path)) << c.name << ": the swap was made";
+    EXPECT_FALSE(terminal.WasOpened()) << c.name;
   }
 }
 

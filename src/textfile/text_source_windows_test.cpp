@@ -18,7 +18,10 @@ using test::AllLines;
 TEST(TextSourceTest, DevicesDirectoriesAndMissingFilesGiveNoLines) {
   const test::TempDir dir;
   for (const std::string& name :
-       {std::string("NUL"), std::string("CON"), dir.path(), dir / "missing.h", std::string()}) {
+       {std::string("NUL"), std::string("CON"), std::string("nul.h"), std::string("COM1"),
+        std::string("AUX"), std::string("CONIN$"), std::string("\\\\.\\COM1"),
+        std::string("\\\\?\\GLOBALROOT\\Device\\Null"), dir.path(), dir / "missing.h",
+        std::string()}) {
     EXPECT_TRUE(AllLines(name).empty()) << name;
   }
 }

@@ -313,8 +313,8 @@ TEST(DeliveryTest, EndingSignalDuringTheWriteTakesEffectOnceTheReportIsWhole) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGALRM, SIGPWR}) {
     const TempDir dir;
     const std::string target = dir.Write("report.html", previous);
-    // Every write waits 200 ms before it starts, the report's among them: the signal is sent 50 ms
-    // after the program has taken the file's lock, which is within that wait.
+    // Every write into the file waits 200 ms before it starts: the signal is sent 50 ms after the
+    // program has taken the file's lock, which is within the wait of the first.
     std::vector<std::string> programArgs = args;
     programArgs.insert(programArgs.end(), {"--out", target});
     RunOptions options;
@@ -328,7 +328,7 @@ TEST(DeliveryTest, EndingSignalDuringTheWriteTakesEffectOnceTheReportIsWhole) {
       if (locked && program > 0) ::kill(program, signal);
     };
     const RunResult run =
-        RunTarnwick(SlowedCallWords("write", "delay_enter=200000", programArgs), options);
+        RunTarnwick(SlowedCallWords("pwrite64", "delay_enter=200000", programArgs), options);
     EXPECT_EQ(run.exitStatus, 128 + signal) << signal;
     EXPECT_TRUE(ReadFile(target) == report) << signal;
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"}) << signal;

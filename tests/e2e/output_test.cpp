@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
+#include "side_effect_witnesses_linux.h"
 #include "tarnwick_runner.h"
 
 namespace tarnwick::e2e {
@@ -51,6 +53,45 @@ TEST(OutputTest, HexPathThatIsNoRegularFileGivesNoSizeAndNeverBlocks) {
     EXPECT_EQ(run.out, Banner() + kEmptyReport) << path;
     EXPECT_EQ(run.exitStatus, 0) << path;
   }
+}
+
+// `mkfifo f; seq 1 100000 > f & Tarnwick --hpn f`: the writer still waits for the reader it was
+// meant for, which then gets its text whole.
+TEST(OutputTest, FifoAsHexPathLeavesItsWaitingWriterAlone) {
+  const TempDir dir;
+  std::string text;
+  for (int i = 1; i <= 100000; ++i) text += std::to_string(i) + "\n";
+  test::BlockedFifoWriter writer(dir / "f", text);
+  const RunResult run = RunTarnwick({"--hpn", dir / "f"});
+  EXPECT_EQ(run.out, Banner() + kEmptyReport);
+  EXPECT_TRUE(writer.StillWaitsForAReader());
+  EXPECT_EQ(writer.Drain(), text);
+}
+
+// Opening a device can move it (a serial line, a tape that rewinds on close): a device given as
+// either input is only looked at, through an O_PATH descriptor, as the system calls traced show.
+TEST(OutputTest, DevicesAsInputsAreNeverOpened) {
+  const TempDir dir;
+  const test::WatchedTerminal terminal;
+  for (const std::string& device : {std::string("/dev/null"), std::string("/dev/zero"),
+                                    std::string("/dev/tty"), terminal.path()}) {
+    RunOptions options;
+    options.executable = "/usr/bin/strace";
+    const std::string trace = dir / "trace";
+    const RunResult run = RunTarnwick({"-f", "-qq", "-o", trace, "-e", "trace=openat,open",
+                                       TarnwickExecutable(), "--hpn", device, "--swnr", device},
+                                      options);
+    EXPECT_EQ(run.out, Banner() + kEmptyReport) << device;
+    std::istringstream lines(ReadFile(trace));
+    int looks = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find('"' + device + '"') == std::string::npos) continue;
+      EXPECT_NE(line.find("O_PATH"), std::string::npos) << line;
+      ++looks;
+    }
+    EXPECT_EQ(looks, 2) << device << ": once for each input";
+  }
+  EXPECT_FALSE(terminal.WasOpened());
 }
 
 }  // namespace
