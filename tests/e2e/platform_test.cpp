@@ -254,16 +254,20 @@ TEST_P(WindowsRun, ReportHeldOpenByAViewerIsWritten) {
   EXPECT_EQ(ReadFile(viewed), WithLineEnds(platform, kExampleReport));
 }
 
-// README.txt's example, run as written by the unzipped Tarnwick.exe in the folder it was unzipped
-// to, with the example's files that the zip holds, gives the example's report; README.txt ends
-// every line in CR LF.
+// The zip unpacks into one folder of its own, named as the zip (Tarnwick-<version>-win64).
+// README.txt's example, run as written by the unzipped Tarnwick.exe in that folder, with the
+// example's files that the zip holds, gives the example's report; README.txt ends every line in
+// CR LF.
 TEST_P(WindowsRun, ReadmeExampleRunsFromTheUnzippedFolder) {
   const Platform platform = GetParam();
   const TempDir dir;
   RunOptions unzip;
   unzip.executable = "/usr/bin/unzip";
   ASSERT_EQ(RunTarnwick({"-q", TARNWICK_WINDOWS_ZIP, "-d", dir.path()}, unzip).exitStatus, 0);
-  const std::string readme = ReadFile(dir / "README.txt");
+  const std::string folderName = std::filesystem::path(TARNWICK_WINDOWS_ZIP).stem().string();
+  ASSERT_EQ(Entries(dir.path()), std::vector<std::string>{folderName});
+  const std::string folder = dir / folderName;
+  const std::string readme = ReadFile(folder + "/README.txt");
   std::string readmeWithLf = readme;
   readmeWithLf.erase(std::remove(readmeWithLf.begin(), readmeWithLf.end(), '\r'),
                      readmeWithLf.end());
@@ -305,12 +309,12 @@ TEST_P(WindowsRun, ReadmeExampleRunsFromTheUnzippedFolder) {
 
   RunOptions options;
   options.platform = platform;
-  options.executable = dir / words[0];
-  options.workingDirectory = dir.path();
+  options.executable = folder + "/" + words[0];
+  options.workingDirectory = folder;
   const RunResult run = RunTarnwick({words.begin() + 1, words.end()}, options);
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.out, WithLineEnds(platform, Banner() + kExampleSizeLines));
-  EXPECT_EQ(ReadFile(dir / "report.html"), WithLineEnds(platform, kExampleReport));
+  EXPECT_EQ(ReadFile(folder + "/report.html"), WithLineEnds(platform, kExampleReport));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowsRun, testing::Values(kWindows),
