@@ -194,7 +194,8 @@ std::string WindowsPath(std::string path) {
 }
 
 // The 259-character path limit, as README.txt states it: a path of 259 characters reaches its
-// file, a longer one does not, for --out, --hpn and --swnr alike.
+// file, a longer one does not, for --out, --hpn and --swnr alike; a path is counted as written,
+// so a relative one reaches its file even where the current folder makes its full path longer.
 TEST_P(WindowsRun, PathsReachTheirFilesUpTo259Characters) {
   const Platform platform = GetParam();
   const TempDir dir;
@@ -210,6 +211,13 @@ TEST_P(WindowsRun, PathsReachTheirFilesUpTo259Characters) {
   RunResult run = RunTarnwick({"--hbn", "APP", "--out", WindowsPath(pathOf(259, 'r'))}, options);
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(ReadFile(pathOf(259, 'r')).rfind(WithLineEnds(platform, kReportHead), 0), 0U);
+
+  RunOptions inDeep = options;
+  inDeep.workingDirectory = deep;
+  const std::string relative = std::filesystem::path(pathOf(300, 'l')).filename().string();
+  run = RunTarnwick({"--hbn", "APP", "--out", relative}, inDeep);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(ReadFile(pathOf(300, 'l')).rfind(WithLineEnds(platform, kReportHead), 0), 0U);
 
   run = RunTarnwick({"--hbn", "APP", "--out", WindowsPath(pathOf(300, 'r'))}, options);
   EXPECT_EQ(run.exitStatus, 1);
