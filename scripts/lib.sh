@@ -51,13 +51,15 @@ sudo_refusal() {
 # lslocks lists those locks to any user, but their paths to root only, so the lock is found by
 # its file's device and inode.
 held_apt_lock() {
-  local lock id
+  local locks lock id
+  # lslocks stops at a lock whose file it cannot name, as one in a folder being unmounted; apt
+  # then says itself when it finds a lock held after all.
+  locks="$(lslocks --noheadings --raw --output MAJ:MIN,INODE,COMMAND,PID 2>/dev/null || true)"
   for lock in /var/lib/apt/lists/lock /var/lib/dpkg/lock-frontend; do
     id="$(stat -c '%Hd:%Ld %i' "$lock" 2>/dev/null)" || continue
-    if lslocks --noheadings --raw --output MAJ:MIN,INODE,COMMAND,PID |
-      awk -v id="$id" -v lock="$lock" '$1 " " $2 == id && !found {
-          print lock " held by " $3 " (process " $4 ")"; found = 1 }
-        END { exit !found }'; then
+    if awk -v id="$id" -v lock="$lock" '$1 " " $2 == id && !found {
+        print lock " held by " $3 " (process " $4 ")"; found = 1 }
+      END { exit !found }' <<<"$locks"; then
       return 0
     fi
   done
