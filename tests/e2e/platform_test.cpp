@@ -194,7 +194,8 @@ std::string WindowsPath(std::string path) {
 }
 
 // The 259-character path limit, as README.txt states it: a path of 259 characters reaches its
-// file, a longer one does not, for --out, --hpn and --swnr alike.
+// file, a longer one does not, for --out, --hpn and --swnr alike; a path is counted as written,
+// so a relative one reaches its file even where the current folder makes its full path longer.
 TEST_P(WindowsRun, PathsReachTheirFilesUpTo259Characters) {
   const Platform platform = GetParam();
   const TempDir dir;
@@ -210,6 +211,13 @@ TEST_P(WindowsRun, PathsReachTheirFilesUpTo259Characters) {
   RunResult run = RunTarnwick({"--hbn", "APP", "--out", WindowsPath(pathOf(259, 'r'))}, options);
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(ReadFile(pathOf(259, 'r')).rfind(WithLineEnds(platform, kReportHead), 0), 0U);
+
+  RunOptions inDeep = options;
+  inDeep.workingDirectory = deep;
+  const std::string relative = std::filesystem::path(pathOf(300, 'l')).filename().string();
+  run = RunTarnwick({"--hbn", "APP", "--out", relative}, inDeep);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(ReadFile(pathOf(300, 'l')).rfind(WithLineEnds(platform, kReportHead), 0), 0U);
 
   run = RunTarnwick({"--hbn", "APP", "--out", WindowsPath(pathOf(300, 'r'))}, options);
   EXPECT_EQ(run.exitStatus, 1);
@@ -273,16 +281,20 @@ TEST_P(WindowsRun, ReportHeldOpenByAViewerIsWritten) {
   EXPECT_EQ(ReadFile(viewed), WithLineEnds(platform, kExampleReport));
 }
 
-// README.txt's example, run as written by the unzipped Tarnwick.exe in the folder it was unzipped
-// to, with the example's files that the zip holds, gives the example's report; README.txt ends
-// every line in CR LF.
+// The zip unpacks into one folder of its own, named as the zip (Tarnwick-<version>-win64).
+// README.txt's example, run as written by the unzipped Tarnwick.exe in that folder, with the
+// example's files that the zip holds, gives the example's report; README.txt ends every line in
+// CR LF.
 TEST_P(WindowsRun, ReadmeExampleRunsFromTheUnzippedFolder) {
   const Platform platform = GetParam();
   const TempDir dir;
   RunOptions unzip;
   unzip.executable = "/usr/bin/unzip";
   ASSERT_EQ(RunTarnwick({"-q", TARNWICK_WINDOWS_ZIP, "-d", dir.path()}, unzip).exitStatus, 0);
-  const std::string readme = ReadFile(dir / "README.txt");
+  const std::string folderName = std::filesystem::path(TARNWICK_WINDOWS_ZIP).stem().string();
+  ASSERT_EQ(Entries(dir.path()), std::vector<std::string>{folderName});
+  const std::string folder = dir / folderName;
+  const std::string readme = ReadFile(folder + "/README.txt");
   std::string readmeWithLf = readme;
   readmeWithLf.erase(std::remove(readmeWithLf.begin(), readmeWithLf.end(), '\r'),
                      readmeWithLf.end());
@@ -324,12 +336,12 @@ TEST_P(WindowsRun, ReadmeExampleRunsFromTheUnzippedFolder) {
 
   RunOptions options;
   options.platform = platform;
-  options.executable = dir / words[0];
-  options.workingDirectory = dir.path();
+  options.executable = folder + "/" + words[0];
+  options.workingDirectory = folder;
   const RunResult run = RunTarnwick({words.begin() + 1, words.end()}, options);
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.out, WithLineEnds(platform, Banner() + kExampleSizeLines));
-  EXPECT_EQ(ReadFile(dir / "report.html"), WithLineEnds(platform, kExampleReport));
+  EXPECT_EQ(ReadFile(folder + "/report.html"), WithLineEnds(platform, kExampleReport));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowsRun, testing::Values(kWindows),
