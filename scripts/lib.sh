@@ -29,9 +29,9 @@ trap hand_back_build_folder EXIT
 # for this machine's own architecture (or for all). dpkg-query lists every architecture's NAME
 # that dpkg knows of, such as the arm64 one beside the amd64 one.
 package_installed() {
-  local architectures="$(dpkg --print-architecture)|all"
-  if [[ "$1" == *:* ]]; then
-    architectures="${1##*:}"
+  local architectures="${1##*:}"
+  if [[ "$1" != *:* ]]; then
+    architectures="$(dpkg --print-architecture)|all"
   fi
   dpkg-query -W -f='${Status} ${Architecture}\n' "$1" 2>/dev/null |
     grep -Eqx "install ok installed ($architectures)"
