@@ -25,9 +25,16 @@ hand_back_build_folder() {
 }
 trap hand_back_build_folder EXIT
 
-# package_installed NAME: whether the Debian package NAME is installed.
+# package_installed NAME[:ARCH]: whether the Debian package NAME is installed for ARCH, by default
+# for this machine's own architecture (or for all). dpkg-query lists every architecture's NAME
+# that dpkg knows of, such as the arm64 one beside the amd64 one.
 package_installed() {
-  [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)" == "install ok installed" ]]
+  local architectures="${1##*:}"
+  if [[ "$1" != *:* ]]; then
+    architectures="$(dpkg --print-architecture)|all"
+  fi
+  dpkg-query -W -f='${Status} ${Architecture}\n' "$1" 2>/dev/null |
+    grep -Eqx "install ok installed ($architectures)"
 }
 
 # sudo_refusal: why sudo cannot run commands as root for this user; nothing when it can. Where

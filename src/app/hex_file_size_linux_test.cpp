@@ -55,6 +55,7 @@ TEST(HexFileSizeTest, FifosAndDevicesAreNeverOpened) {
 // or after the run has looked at what the path names. What is put there is never opened; once
 // the run has looked at the regular file, that file is the one measured.
 TEST(HexFileSizeTest, InputSwappedAtTheOpenIsNeverOpened) {
+  TARNWICK_LEFT_OUT_WITHOUT_SYSTEM_CALL_SEAM();
   struct Case {
     const char* name;
     bool terminal;

@@ -26,6 +26,7 @@
 #include "delivery/lock_wait.h"
 #include "output_file_cases_linux.h"
 #include "system/file_descriptor.h"
+#include "system_call_seam_linux.h"
 #include "temp_dir.h"
 
 namespace tarnwick {
@@ -194,6 +195,7 @@ WriteResult WriteWithFailingCalls(const std::vector<FailingCall>& failing, const
 }
 
 TEST_F(OutputFileTest, FailureOfEveryWriteOrSynchroniseIsUndone) {
+  TARNWICK_LEFT_OUT_WITHOUT_SYSTEM_CALL_SEAM();
   // A write error the storage reports only when the file is synchronised (a full thin volume,
   // NFS), a full disk at the first write, and both on a file system without locks, where a file
   // the run created still goes.

@@ -216,6 +216,9 @@ TEST(BannerAsRoot, NamesAndLinksDecideWithoutProc) {
 
 // Too long for the kernel to name the running executable's path.
 TEST(BannerTest, NamesAndLinksDecideAtAPathLongerThan4096Characters) {
+  TARNWICK_LEFT_OUT_WHEN_EMULATED(
+      "past 4096 characters the program's file is found by comparing it with /proc/self/exe, "
+      "which under qemu is qemu's own program file");
   ExpectStartCasesAtDepth(21, 4096);
 }
 

@@ -242,6 +242,9 @@ TEST(DeliverySignalTest, SignalWhileAnotherProcessHoldsTheLockEndsTheRun) {
 }
 
 TEST(DeliverySignalTest, SignalWhileOpeningAPipeWithoutReaderEndsTheRun) {
+  TARNWICK_LEFT_OUT_WHEN_EMULATED(
+      "/proc/PID/syscall, which tells that the run waits in open, shows qemu's amd64 system "
+      "calls, not the program's arm64 ones");
   const TempDir dir;
   const std::string target = dir / "pipe";
   ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);

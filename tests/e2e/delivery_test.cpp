@@ -304,6 +304,9 @@ TEST(DeliveryAsRoot, ReportThatDoesNotFitLeavesTheTargetAsItWas) {
 }
 
 TEST(DeliveryTest, EndingSignalDuringTheWriteTakesEffectOnceTheReportIsWhole) {
+  TARNWICK_LEFT_OUT_WHEN_EMULATED(
+      "the signal is timed from the report file's lock, which the test waits 10 s for; under "
+      "qemu and strace a run on a busy machine may take longer to reach it");
   const std::vector<std::string> args = ManyDescriptions(4000);
   const std::string report = ReportOf(args);
   // Longer than the new report, so that a report cut short or left uncut shows.

@@ -4,11 +4,20 @@
 
 // TARNWICK_LEFT_OUT_WHEN_SANITIZED(reason): ends the test at once, as skipped, in the build under
 // AddressSanitizer and UndefinedBehaviorSanitizer, for a reason the sanitizers' runtime gives; in
-// every other build it does nothing. scripts/test lists each test so left out with its reason,
-// found by the words "Left out of the sanitized build:", and fails on any other skip.
+// every other build it does nothing. TARNWICK_LEFT_OUT_WHEN_EMULATED(reason) does the same in a
+// cross build whose tests run under an emulator (arm64 under qemu), for a reason the emulator
+// gives. scripts/test lists each test so left out with its reason, found by the words "Left out
+// of the sanitized build:" or "Left out under emulation:", and fails on any other skip.
 #ifdef TARNWICK_SANITIZED
 #define TARNWICK_LEFT_OUT_WHEN_SANITIZED(reason) \
   GTEST_SKIP() << "Left out of the sanitized build: " << (reason)
 #else
 #define TARNWICK_LEFT_OUT_WHEN_SANITIZED(reason) static_cast<void>(0)
+#endif
+
+#ifdef TARNWICK_EMULATED
+#define TARNWICK_LEFT_OUT_WHEN_EMULATED(reason) \
+  GTEST_SKIP() << "Left out under emulation: " << (reason)
+#else
+#define TARNWICK_LEFT_OUT_WHEN_EMULATED(reason) static_cast<void>(0)
 #endif
