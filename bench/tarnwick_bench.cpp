@@ -6,9 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <ostream>
 #include <sstream>
-#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,13 +24,6 @@ namespace tarnwick {
 namespace {
 
 const std::string kDescription = "crc32 at 0x0000FFFC value 0x8A1B2C3D endian LITTLE resolved YES";
-
-// Discards what is written, so that the report writer is timed without a file system.
-class NullBuffer : public std::streambuf {
- protected:
-  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-};
 
 // Writes a header of `lines` lines like those of a configuration header, the definition last, to
 // `name` in `dir`, and returns its path.
@@ -90,7 +81,7 @@ void BM_AppendChecksumLines(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendChecksumLines)->ArgName("resolved")->Arg(0)->Arg(1);
 
-void BM_WriteReport(benchmark::State& state) {
+void BM_RenderReport(benchmark::State& state) {
   ReportInfo report;
   report.partNumber = "0815402117";
   report.softwareLabel = "APP_V2";
@@ -102,11 +93,9 @@ void BM_WriteReport(benchmark::State& state) {
     return;
   }
   report.checksums.assign(3, *checksum);
-  NullBuffer buffer;
-  std::ostream out(&buffer);
-  for (auto _ : state) WriteReport(report, out);
+  for (auto _ : state) benchmark::DoNotOptimize(RenderReport(report));
 }
-BENCHMARK(BM_WriteReport);
+BENCHMARK(BM_RenderReport);
 
 // The command line of the example run, with `descriptions` descriptions.
 void BM_ParseCommandLine(benchmark::State& state) {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks the manual, rendered for one platform, against that platform's program: the usage text
 # it shows is the one the program prints; each run below ends with an exit status that the
-# manual's EXIT STATUS lists, with the message it printed named under that status; and every
-# message named there is one the program holds.
+# manual's EXIT STATUS lists, with the message it printed named under that status; the check of a
+# report that the manual gives tells complete reports from incomplete ones; on Linux, the reader's
+# recipe it gives copies a report and makes none; and every message named under an exit status is
+# one the program holds.
 #   manual_test.sh MANUAL_TEXT linux|windows PROGRAM [RUNNER...]
 # MANUAL_TEXT is docs/render_manual.sh's rendering; RUNNER, if given, starts PROGRAM (wine for
 # the Windows program).
@@ -97,6 +99,63 @@ if [[ "$platform" == linux ]]; then
   runner=(bash -c 'ulimit -f 2 && exec "$@"' file-size-limit)
   check_run "a report beyond the file-size limit" "${checksums[@]}" --out limited.html
   runner=()
+fi
+
+# shown_lines FIRST LAST: the manual's lines from the one that starts with FIRST to the next one
+# that starts with LAST, without the indent of the first.
+shown_lines() {
+  awk -v first="$1" -v last="$2" '!shown && index($0, first) { indent = index($0, first) - 1
+      shown = 1 }
+    shown { print substr($0, indent + 1) }
+    shown && index(substr($0, indent + 1), last) == 1 { exit }' <<<"$text"
+}
+
+# The manual's check of a report, under CHECKING A REPORT: it accepts the complete report of three
+# descriptions and refuses one that lacks a section, even where the label holds that section's
+# marker.
+report_check="$(shown_lines "r=report.html" "test ")"
+if [[ -z "$report_check" ]]; then
+  fail "the manual shows no check of a report"
+fi
+printf ':00000001FF\n' >"$work/fw.hex"
+# Each row: the verdict the check must give, what the report is, its label, header, HEX file and
+# second description (the first one always fits).
+description="crc32 at 0x0000FFFC value 0x8A1B2C3D endian LITTLE resolved YES"
+trailing_blank="$description "
+while IFS='|' read -r verdict what label header hex_file second; do
+  rm -f "$work/report.html"
+  run --hbn "$label" --swnr "$header" --hpn "$hex_file" --csd "$description" --csd "$second" \
+    --csd "${description/YES/NO}" --out report.html
+  check_status=0
+  (cd "$work" && bash -c "$report_check") || check_status=$?
+  if [[ "$verdict" == complete && ("$status" != 0 || "$check_status" != 0) ]]; then
+    fail "the manual's check of a report refuses $what"
+  elif [[ "$verdict" == incomplete && ("$status" != 0 || "$check_status" == 0) ]]; then
+    fail "the manual's check of a report accepts $what"
+  fi
+done <<EOF_ROWS
+complete|the complete report|APP|cfg.h|fw.hex|$description
+incomplete|a report whose HEX file is misspelt|APP|cfg.h|typo.hex|$description
+incomplete|a report whose header is missing|APP|missing.h|fw.hex|$description
+incomplete|a report with a description that does not fit|APP|cfg.h|fw.hex|$trailing_blank
+incomplete|a size marker in the label|Size of File on Disk&nbsp;<b>1 Bytes</b>|cfg.h|typo.hex|$description
+incomplete|a part number marker in the label|Software TTNR&nbsp;<b>1</b>|missing.h|fw.hex|$description
+incomplete|a block marker in the label|<br /><b><u>For Production</u></b>|cfg.h|fw.hex|${description,,}
+EOF_ROWS
+
+if [[ "$platform" == linux ]]; then
+  # The reader's recipe under DELIVERING THE REPORT copies a report whole, and makes no file where
+  # there is none.
+  recipe="$(shown_lines "[ -e report.html ]" "[ -e report.html ]")"
+  mkdir "$work/archive"
+  run --hbn APP --out report.html
+  if ! (cd "$work" && bash -c "$recipe") || ! cmp -s "$work/report.html" "$work/archive/report.html"; then
+    fail "the manual's reader recipe does not copy the report: $recipe"
+  fi
+  rm "$work/report.html"
+  if (cd "$work" && bash -c "$recipe") || [[ -e "$work/report.html" ]]; then
+    fail "the manual's reader recipe does not stop where there is no report: $recipe"
+  fi
 fi
 
 # Every message the manual names under an exit status is one the program can print.

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/output_file.h"
+#include "delivery/output_file.h"
 #include "report/report_writer.h"
 #include "system/same_file.h"
 
@@ -11,7 +11,10 @@ namespace tarnwick {
 namespace {
 
 bool WriteToStandardOutput(const ReportInfo& report, std::ostream& console) {
-  return static_cast<bool>(WriteReport(report, console).flush());
+  // One write for the whole text: a stream charges for every piece handed to it.
+  const std::string text = RenderReport(report);
+  return static_cast<bool>(
+      console.write(text.data(), static_cast<std::streamsize>(text.size())).flush());
 }
 
 }  // namespace
@@ -26,8 +29,11 @@ bool DeliverReport(const ReportInfo& report, const Options& options, std::ostrea
     console << "Output file is an input file!" << std::endl;
     return false;
   }
-  // Opening it anew would cut off the lines already printed there.
-  if (IsStandardOutput(fileName)) return WriteToStandardOutput(report, console);
+  // Opening it anew would cut off the lines already printed there. Named as a file, it is on its
+  // storage before the run says the report is written.
+  if (IsStandardOutput(fileName)) {
+    return WriteToStandardOutput(report, console) && SynchroniseStandardOutput();
+  }
 
   switch (WriteWholeFile(fileName, RenderReport(report))) {
     case WriteResult::written:

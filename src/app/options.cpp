@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "app/option_table.h"
+
 #include <algorithm>
 #include <boost/any.hpp>
 #include <boost/program_options/options_description.hpp>
@@ -35,7 +37,8 @@ constexpr char kOutputFileName[] = "out";
 
 // Where the parser's step that begins with the token at `step` ends. A run may only end where a
 // step ends: cut inside one, an option loses its value or a word turns into an option. With the
-// default style and every option taking exactly one value, a step is
+// default style and every option taking exactly one value (as options_test checks of the table), a
+// step is
 // - "--" alone, the end of the options: it and every token after it;
 // - "--name" without '=': the option and the next token, its value whatever that token looks like;
 // - anything else ("--name=value", a word, "-", "-x..."): that token alone.
@@ -57,6 +60,19 @@ void TakeValue(po::variables_map& values, const char* name, Value& target) {
 
 }  // namespace
 
+po::options_description OptionTable() {
+  po::options_description table("Allowed options");
+  table.add_options()                                                                        //
+      (kHelp, po::value<std::string>(), "help")                                              //
+      (kSoftwareLabel, po::value<std::string>(), "hexfile_basename")                         //
+      (kHexFileName, po::value<std::string>(), "hexfile_fullname")                           //
+      (kHexFilePath, po::value<std::string>(), "hexfile_pathname")                           //
+      (kHeaderFileName, po::value<std::string>(), "software_part_number")                    //
+      (kChecksumDescription, po::value<std::vector<std::string>>(), "checksum_description")  //
+      (kOutputFileName, po::value<std::string>(), "outfile_name");
+  return table;
+}
+
 std::optional<Options> ParseCommandLine(int argc, const char* const argv[]) {
   return ParseCommandLine(argc, argv, kTokensPerRun);
 }
@@ -65,17 +81,7 @@ std::optional<Options> ParseCommandLine(int argc, const char* const argv[],
                                         std::size_t tokensPerRun) {
   po::variables_map values;
   try {
-    // Every option takes exactly one value per occurrence, --help included; only csd repeats.
-    po::options_description table("Allowed options");
-    table.add_options()                                                                        //
-        (kHelp, po::value<std::string>(), "help")                                              //
-        (kSoftwareLabel, po::value<std::string>(), "hexfile_basename")                         //
-        (kHexFileName, po::value<std::string>(), "hexfile_fullname")                           //
-        (kHexFilePath, po::value<std::string>(), "hexfile_pathname")                           //
-        (kHeaderFileName, po::value<std::string>(), "software_part_number")                    //
-        (kChecksumDescription, po::value<std::vector<std::string>>(), "checksum_description")  //
-        (kOutputFileName, po::value<std::string>(), "outfile_name");
-
+    const po::options_description table = OptionTable();
     const char* const* const first = argv + std::min(argc, 1);
     const char* const* const last = argv + argc;
     const std::size_t minimumRun = std::max<std::size_t>(tokensPerRun, 1);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/program_options/value_semantic.hpp>
+
 #include <cstddef>
 #include <limits>
 #include <optional>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/option_table.h"
 #include "usage_text.h"
 
 namespace tarnwick {
@@ -189,6 +192,20 @@ TEST(ParseCommandLineTest, KeepsEveryDescriptionOfALongCommandLineInEitherForm) 
   ASSERT_TRUE(options);
   EXPECT_EQ(options->checksumDescriptions, descriptions);
   ExpectSameInRuns(tokens);
+}
+
+// The parse cuts the command line into runs where it knows the parser's steps end: an option and
+// the one token after it. An option that takes no value, an optional value or several tokens,
+// or one with a short name, would make a cut fall inside a step; this test fails first.
+TEST(OptionTableTest, EveryOptionIsALongNameFollowedByExactlyOneToken) {
+  const auto table = OptionTable();
+  ASSERT_FALSE(table.options().empty());
+  for (const auto& option : table.options()) {
+    const std::string name = option->long_name();
+    EXPECT_EQ(option->format_name(), "--" + name) << "a short name";
+    EXPECT_EQ(option->semantic()->min_tokens(), 1U) << name;
+    EXPECT_EQ(option->semantic()->max_tokens(), 1U) << name;
+  }
 }
 
 TEST(PrintUsageTest, WritesTheUsageText) {

@@ -58,10 +58,4 @@ std::string RenderReport(const ReportInfo& report) {
   return text;
 }
 
-std::ostream& WriteReport(const ReportInfo& report, std::ostream& out) {
-  // One write for the whole text: a stream charges for every piece handed to it.
-  const std::string text = RenderReport(report);
-  return out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
 }  // namespace tarnwick

@@ -2,33 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "report_text.h"
 
 namespace tarnwick {
 namespace {
 
-std::string Render(const ReportInfo& report) {
-  std::ostringstream out;
-  WriteReport(report, out);
-  return out.str();
-}
-
 using test::kChecksumsSection;
 using test::kReportHead;
 
-TEST(WriteReportTest, EmptyRecordGivesFourLines) {
-  EXPECT_EQ(Render(ReportInfo()), kReportHead + kChecksumsSection);
+TEST(RenderReportTest, EmptyRecordGivesFourLines) {
+  EXPECT_EQ(RenderReport(ReportInfo()), kReportHead + kChecksumsSection);
 }
 
-TEST(WriteReportTest, EachValueFillsTheLabelColumnAndIsWrittenUnescaped) {
+TEST(RenderReportTest, EachValueFillsTheLabelColumnAndIsWrittenUnescaped) {
   ReportInfo report;
   report.partNumber = "0815";
   report.softwareLabel = "<i>A&B</i>";
   report.hexFileName = "fw.hex";
   report.fileSize = 300;
-  EXPECT_EQ(Render(report),
+  EXPECT_EQ(RenderReport(report),
             kReportHead +
                 "\nSoftware TTNR&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
                 "<b>0815</b><br />(Software Part Number)<br /><br />\n"
@@ -40,7 +32,7 @@ TEST(WriteReportTest, EachValueFillsTheLabelColumnAndIsWrittenUnescaped) {
                 "\nSize of File on Disk&nbsp;&nbsp;&nbsp;&nbsp;<b>300 Bytes</b><br /><br />\n");
 }
 
-TEST(WriteReportTest, SizeIsWrittenInFullDecimalWithAPluralUnit) {
+TEST(RenderReportTest, SizeIsWrittenInFullDecimalWithAPluralUnit) {
   const struct {
     std::uint64_t size;
     const char* text;
@@ -53,28 +45,21 @@ TEST(WriteReportTest, SizeIsWrittenInFullDecimalWithAPluralUnit) {
   for (const auto& c : cases) {
     ReportInfo report;
     report.fileSize = c.size;
-    EXPECT_EQ(Render(report), kReportHead + kChecksumsSection +
-                                  "\nSize of File on Disk&nbsp;&nbsp;&nbsp;&nbsp;<b>" + c.text +
-                                  "</b><br /><br />\n");
+    EXPECT_EQ(RenderReport(report), kReportHead + kChecksumsSection +
+                                        "\nSize of File on Disk&nbsp;&nbsp;&nbsp;&nbsp;<b>" +
+                                        c.text + "</b><br /><br />\n");
   }
 }
 
-TEST(WriteReportTest, BlocksFollowEachOtherOnTheClosingLineOfThePreviousBlock) {
+TEST(RenderReportTest, BlocksFollowEachOtherOnTheClosingLineOfThePreviousBlock) {
   ReportInfo report;
   ChecksumInfo unresolved(ChecksumKind::crc32);
   unresolved.value = 0x1234;
   report.checksums = {unresolved, unresolved};
   const std::string block = test::UnresolvedBlock("0x00001234");
   // Without a later section the report ends on the last block's "<br />", with no line feed.
-  EXPECT_EQ(Render(report), kReportHead + kChecksumsSection + block + "<br />" + block + "<br />");
-}
-
-// The caller learns of a failed write from the stream handed back.
-TEST(WriteReportTest, AFailedWriteShowsInTheReturnedStream) {
-  std::ostream nowhere(nullptr);
-  EXPECT_TRUE(WriteReport(ReportInfo(), nowhere).bad());
-  std::ostringstream out;
-  EXPECT_TRUE(WriteReport(ReportInfo(), out).good());
+  EXPECT_EQ(RenderReport(report),
+            kReportHead + kChecksumsSection + block + "<br />" + block + "<br />");
 }
 
 }  // namespace

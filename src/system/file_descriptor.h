@@ -9,7 +9,8 @@ class FileDescriptor {
   FileDescriptor() = default;
   // Takes ownership of `fd`; a negative value owns nothing.
   explicit FileDescriptor(int fd) : fd(fd) {}
-  ~FileDescriptor() { Close(); }
+  // A failed close here has no one to tell: where it matters, the owner closes first.
+  ~FileDescriptor() { static_cast<void>(Close()); }
   FileDescriptor(FileDescriptor&& other) noexcept : fd(other.Release()) {}
   FileDescriptor& operator=(FileDescriptor&& other) noexcept;
   FileDescriptor(const FileDescriptor&) = delete;
@@ -21,7 +22,7 @@ class FileDescriptor {
   int Release();
   // Closes the descriptor now; false when closing failed, which can mean that the last writes
   // did not reach the file. Owns nothing afterwards either way.
-  bool Close();
+  [[nodiscard]] bool Close();
 
  private:
   int fd = -1;

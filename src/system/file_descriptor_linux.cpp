@@ -8,7 +8,7 @@ namespace tarnwick::system {
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
   if (this != &other) {
-    Close();
+    static_cast<void>(Close());
     fd = other.Release();
   }
   return *this;

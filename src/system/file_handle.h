@@ -12,11 +12,12 @@ class FileHandle {
   FileHandle() = default;
   // Takes ownership of `handle`; INVALID_HANDLE_VALUE owns nothing.
   explicit FileHandle(HANDLE handle) : handle(handle) {}
-  ~FileHandle() { Close(); }
+  // A failed close here has no one to tell: where it matters, the owner closes first.
+  ~FileHandle() { static_cast<void>(Close()); }
   FileHandle(FileHandle&& other) noexcept : handle(other.Release()) {}
   FileHandle& operator=(FileHandle&& other) noexcept {
     if (this != &other) {
-      Close();
+      static_cast<void>(Close());
       handle = other.Release();
     }
     return *this;
@@ -34,7 +35,7 @@ class FileHandle {
   }
   // Closes the handle now; false when closing failed (the last writes may not have reached the
   // file).
-  bool Close() { return !IsOpen() || ::CloseHandle(Release()) != 0; }
+  [[nodiscard]] bool Close() { return !IsOpen() || ::CloseHandle(Release()) != 0; }
 
  private:
   HANDLE handle = INVALID_HANDLE_VALUE;

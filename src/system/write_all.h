@@ -8,9 +8,9 @@ namespace tarnwick::system {
 // offset, as many calls as it takes; false when a write fails or writes nothing (a full disk, a
 // file-size limit, a reader gone).
 #ifdef _WIN32
-bool WriteAll(void* file, std::string_view text);
+[[nodiscard]] bool WriteAll(void* file, std::string_view text);
 #else
-bool WriteAll(int fd, std::string_view text);
+[[nodiscard]] bool WriteAll(int fd, std::string_view text);
 #endif
 
 }  // namespace tarnwick::system

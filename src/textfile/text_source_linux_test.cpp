@@ -88,7 +88,7 @@ class PipeTest : public testing::Test {
 
 TEST_F(PipeTest, IsReadToItsEnd) {
   ASSERT_TRUE(WriteAll(writeEnd.Get(), "#define A 1\r\nlast"));
-  writeEnd.Close();
+  EXPECT_TRUE(writeEnd.Close());
   EXPECT_EQ(AllLines(ReadEndPath()), Lines({"#define A 1", "last"}));
 }
 
@@ -107,7 +107,7 @@ TEST_F(PipeTest, LinesWrittenInSmallPiecesStayWhole) {
       if (!WriteAll(writeEnd.Get(), std::string_view(content).substr(at, 7))) break;
       if (at % 4096 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    writeEnd.Close();
+    EXPECT_TRUE(writeEnd.Close());
   });
   const Lines lines = AllLines(ReadEndPath());
   writer.join();
@@ -127,9 +127,9 @@ TEST_F(TextSourceTest, NamedPipeIsReadAlsoWhenItsWriterComesLater) {
     }
     if (!file.IsOpen()) return;
     ::fcntl(file.Get(), F_SETFL, 0);
-    WriteAll(file.Get(), "first\n");
+    EXPECT_TRUE(WriteAll(file.Get(), "first\n"));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    WriteAll(file.Get(), "second\n");
+    EXPECT_TRUE(WriteAll(file.Get(), "second\n"));
   });
   const Lines lines = AllLines(path);
   writer.join();

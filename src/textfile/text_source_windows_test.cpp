@@ -41,7 +41,7 @@ TEST(TextSourceTest, NamedPipeIsReadToItsEnd) {
       }
       ::FlushFileBuffers(server.Get());
     }
-    server.Close();
+    EXPECT_TRUE(server.Close());
   });
   const std::vector<std::string> lines = AllLines(name);
   writer.join();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "system/running_program.h"
 #include "version/banner.h"
 #include "version/build_names.h"
 
@@ -18,32 +19,13 @@ namespace {
 // The signature word at the start of a version block's fixed part.
 constexpr DWORD kFixedPartSignature = 0xFEEF04BD;
 
-// The full path of the file of `module`, however long; empty when it cannot be had. The buffer
-// grows until the path fits: a path that fills it whole may have been cut short.
-std::string ModuleFilePath(HMODULE module) {
-  std::string path(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameA(module, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return std::string();
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    // No path is longer than the system's longest, 32767 characters; a buffer twice that is
-    // never filled whole.
-    if (path.size() > 65536) return std::string();
-    path.resize(path.size() * 2);
-  }
-}
-
 }  // namespace
 
 VersionInfo::VersionInfo(const char* moduleFileName) {
-  // Only a module of that file name is found, and the only one this program loads under such a
-  // name is its executable: the look-up is also the check of the executable's name.
+  // Only a module of that file name is found: the look-up is the check of the executable's name.
   const HMODULE module = ::GetModuleHandleA(moduleFileName);
-  if (module == nullptr) return;
-  const std::string path = ModuleFilePath(module);
+  if (module == nullptr || module != ::GetModuleHandleA(nullptr)) return;
+  const std::string path = system::RunningProgramPath();
   if (path.empty()) return;
   DWORD unused = 0;
   const DWORD size = ::GetFileVersionInfoSizeA(path.c_str(), &unused);

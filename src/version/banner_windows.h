@@ -7,11 +7,11 @@
 
 namespace tarnwick {
 
-// The version information block of one module loaded in this process, read from the module's
-// file, and the first translation it lists.
+// The version information block of the running program, read from its file, and the first
+// translation it lists.
 class VersionInfo {
  public:
-  // Loads the block of the loaded module whose file is named `moduleFileName` (without
+  // Loads the block of the running program when its file is named `moduleFileName` (without
   // directory, letter case aside). Failure leaves the object invalid; nothing is thrown for it.
   explicit VersionInfo(const char* moduleFileName);
 

@@ -236,7 +236,7 @@ TEST(DeliverySignalTest, SignalWhileAnotherProcessHoldsTheLockEndsTheRun) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return true;
   });
-  holder.Close();
+  EXPECT_TRUE(holder.Close());
   EXPECT_EQ(ReadFile(target), content);
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"});
 }

@@ -113,7 +113,7 @@ TEST(DeliveryTest, StandardOutputThatCannotBeWrittenFailsTheRunButNotTheReportFi
     options.stdoutPath = "/dev/full";
     if (c.output == Output::kPipeWithoutReader) {
       options.stdoutFd = writer.Get();
-      reader.Close();
+      EXPECT_TRUE(reader.Close());
     }
     options.stdoutClosed = c.output == Output::kClosed;
     std::vector<std::string> args = c.args;
@@ -170,7 +170,7 @@ TEST(DeliveryTest, OutputFileThatIsStandardOutputGetsTheReportAfterTheBanner) {
   RunOptions toPipe;
   toPipe.stdoutFd = writer.Get();
   const RunResult pipeRun = RunTarnwick({"--out", "/dev/stdout"}, toPipe);
-  writer.Close();
+  EXPECT_TRUE(writer.Close());
   EXPECT_EQ(ReadAll(reader.Get()), Banner() + kEmptyReport);
   EXPECT_EQ(pipeRun.exitStatus, 0);
 }

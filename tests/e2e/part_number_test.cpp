@@ -82,11 +82,11 @@ TEST(PartNumberTest, HeaderFromANamedPipeIsReadAsItComes) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    writeEnd.Close();
+    EXPECT_TRUE(writeEnd.Close());
   });
   const RunResult run = RunTarnwick({"--swnr", path});
   writer.join();
-  keepOpen.Close();
+  EXPECT_TRUE(keepOpen.Close());
   EXPECT_EQ(run.out, ReportWithPartNumber("4711"));
   EXPECT_EQ(run.exitStatus, 0);
 }

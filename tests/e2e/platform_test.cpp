@@ -225,6 +225,25 @@ TEST_P(WindowsRun, PathsReachTheirFilesUpTo259Characters) {
   EXPECT_EQ(beyondTheLimit.exitStatus, 0);
 }
 
+// The banner reads the version information of the program's file wherever it lies: a path longer
+// than Windows' 260 characters is no limit.
+TEST_P(WindowsRun, BannerShowsTheVersionAtAnyDepth) {
+  const Platform platform = GetParam();
+  const TempDir dir;
+  const std::string deep =
+      dir / std::string(120, 'd') + "/" + std::string(120, 'e') + "/" + std::string(120, 'f');
+  std::filesystem::create_directories(deep);
+  RunOptions options;
+  options.platform = platform;
+  options.executable = deep + "/Tarnwick.exe";
+  ASSERT_GT(WindowsPath(options.executable).size(), 360U);
+  std::filesystem::copy_file(TarnwickExecutable(), options.executable);
+  const RunResult run = RunTarnwick({"--help=1"}, options);
+  const std::string expected = WithLineEnds(platform, Banner());
+  EXPECT_EQ(run.out.substr(0, expected.size()), expected);
+  EXPECT_EQ(run.exitStatus, 0);
+}
+
 // A report that a viewer holds open, as fopen(name, "r") opens it, is written all the same.
 TEST_P(WindowsRun, ReportHeldOpenByAViewerIsWritten) {
   const Platform platform = GetParam();

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/output_file.h"
+#include "delivery/output_file.h"
 #include "folder_entries_linux.h"
 #include "system/file_descriptor.h"
 
@@ -273,7 +273,7 @@ void RunOutputFileCase(const OutputFileCase& c, const std::string& report, const
     release = std::thread([&dir, &lockHolder, untouched] {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       EXPECT_EQ(ReadFolder(dir), untouched) << "changed before the lock was released";
-      lockHolder.Close();
+      EXPECT_TRUE(lockHolder.Close());
     });
   }
   const mode_t mask = c.condition == WriteCondition::kNoMask        ? 0

@@ -1,4 +1,4 @@
-#include "app/output_file.h"
+#include "delivery/output_file.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -64,7 +64,7 @@ TEST_F(OutputFileTest, FileThatAViewerHoldsOpenIsWritten) {
                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_TRUE(viewer.IsOpen());
   const WriteResult result = WriteWholeFile(path, kText);
-  viewer.Close();
+  EXPECT_TRUE(viewer.Close());
   EXPECT_EQ(result, WriteResult::written);
   EXPECT_EQ(test::ReadFile(path), kTextOnDisk);
 }
@@ -94,7 +94,7 @@ TEST_F(OutputFileTest, NamesThatLeadToNoWritableFileAreNotOpened) {
                                   plain + "/report.html", std::string()}) {
     EXPECT_EQ(WriteWholeFile(name, kText), WriteResult::notOpened) << name;
   }
-  holder.Close();
+  EXPECT_TRUE(holder.Close());
   EXPECT_EQ(test::ReadFile(plain), "kept");
   EXPECT_EQ(test::ReadFile(locked), "kept");
   EXPECT_EQ(test::ReadFile(readOnly), "kept");
@@ -131,7 +131,7 @@ TEST_F(OutputFileTest, NameThatNoLongerLeadsToTheLockedFileIsOpenedAgain) {
     ASSERT_NE(::MoveFileA(path.c_str(), moved.c_str()), 0);
     if (replaced) dir.Write("report.html", "another file");
     ::UnlockFileEx(holder.Get(), 0, MAXDWORD, MAXDWORD, &whole);
-    holder.Close();
+    EXPECT_TRUE(holder.Close());
     EXPECT_EQ(run.get(), WriteResult::written) << replaced;
     EXPECT_EQ(test::ReadFile(path), kTextOnDisk) << replaced;
     EXPECT_EQ(test::ReadFile(moved), "old report") << replaced;

@@ -1,4 +1,4 @@
-#include "app/output_file.h"
+#include "delivery/output_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/lock_wait.h"
+#include "delivery/lock_wait.h"
 #include "output_file_cases_linux.h"
 #include "system/file_descriptor.h"
 #include "temp_dir.h"
@@ -193,16 +193,14 @@ WriteResult WriteWithFailingCalls(const std::vector<FailingCall>& failing, const
   return ResultOfChild(child);
 }
 
-TEST_F(OutputFileTest, FailureAfterTheWriteBeganIsUndone) {
-  // Where nothing can be reserved, a write error may show only when the file is synchronised
-  // (NFS reports it then), after the report has overwritten the old one.
-  const FailingCall noReservation = {SYS_fallocate, EOPNOTSUPP};
-  const FailingCall lateWriteError = {SYS_fdatasync, EIO};
+TEST_F(OutputFileTest, FailureOfEveryWriteOrSynchroniseIsUndone) {
+  // A write error the storage reports only when the file is synchronised (a full thin volume,
+  // NFS), a full disk at the first write, and both on a file system without locks, where a file
+  // the run created still goes.
   const std::vector<std::vector<FailingCall>> failures = {
-      {noReservation, lateWriteError},
-      {{SYS_fallocate, ENOSPC}},
-      // A file system without locks: a file the run created still goes.
-      {noReservation, lateWriteError, {SYS_flock, ENOLCK}},
+      {{SYS_fdatasync, EIO}},
+      {{SYS_pwrite64, ENOSPC}},
+      {{SYS_fdatasync, ENOSPC}, {SYS_flock, ENOLCK}},
   };
   const std::string longer = "<html>\nan earlier report, longer than the new one by far\n";
   for (std::size_t index = 0; index < failures.size(); ++index) {
@@ -219,9 +217,10 @@ TEST_F(OutputFileTest, FailureAfterTheWriteBeganIsUndone) {
     }
     std::filesystem::remove(dir / "report.html");
   }
-  // Without the late error, the same run writes the report.
+  // Without them, the same run writes the report.
   const std::string path = dir.Write("report.html", longer);
-  EXPECT_EQ(WriteWithFailingCalls({noReservation}, path, kText), WriteResult::written);
+  EXPECT_EQ(WriteWithFailingCalls({{SYS_fallocate, EOPNOTSUPP}}, path, kText),
+            WriteResult::written);
   EXPECT_EQ(test::ReadFile(path), kText);
 }
 
