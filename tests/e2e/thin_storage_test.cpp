@@ -154,9 +154,13 @@ std::string Difference(const std::string& actual, const std::string& expected) {
          ", the first difference at byte " + std::to_string(at);
 }
 
-class ThinStorageDeliveryAsRoot : public testing::TestWithParam<std::pair<Platform, ThinRow>> {};
+// The mounts are the whole machine's, and a test beside these that made a mount namespace of its
+// own would hold a copy of them: the file system would outlive its unmount there, unsettled, and
+// be mounted again as that copy still holds it. They run alone.
+class ThinStorageDeliveryAsRootAlone : public testing::TestWithParam<std::pair<Platform, ThinRow>> {
+};
 
-TEST_P(ThinStorageDeliveryAsRoot, ReportIsWholeOrTheOldOneStays) {
+TEST_P(ThinStorageDeliveryAsRootAlone, ReportIsWholeOrTheOldOneStays) {
   const auto& [platform, row] = GetParam();
   // A report of some 30 KB (under Windows' 32,767 characters of a command line) over one of a
   // block: it grows by blocks that the pool cannot give.
@@ -192,9 +196,9 @@ TEST_P(ThinStorageDeliveryAsRoot, ReportIsWholeOrTheOldOneStays) {
   EXPECT_EQ(Entries(storage.Reports()), std::vector<std::string>{"report.html"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Linux, ThinStorageDeliveryAsRoot,
+INSTANTIATE_TEST_SUITE_P(Linux, ThinStorageDeliveryAsRootAlone,
                          testing::ValuesIn(RowsOn(kLinux, kThinRows)), RowName<ThinRow>);
-INSTANTIATE_TEST_SUITE_P(Windows, ThinStorageDeliveryAsRoot,
+INSTANTIATE_TEST_SUITE_P(Windows, ThinStorageDeliveryAsRootAlone,
                          testing::ValuesIn(RowsOn(kWindows, kThinRows)), RowName<ThinRow>);
 
 }  // namespace
