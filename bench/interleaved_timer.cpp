@@ -5,8 +5,10 @@
 //
 //   interleaved_timer [--runs N] [--warmup N] COMMAND_FILE...
 //
-// A command file holds one argument per line, the program's path first. Standard input is
-// /dev/null and standard output is discarded; standard error is kept. Prints one line per
+// A command file holds one argument per line, the program's path first. Where a line "--" comes
+// first, the lines up to the next "--" are a command of their own that sets the scene before each
+// run of the timed one (it removes the file the timed command creates, say), untimed. Standard
+// input is /dev/null and standard output is discarded; standard error is kept. Prints one line per
 // command, in the order given:
 //   median_cpu_us median_wall_us median_peak_kib paired_cpu_ratio paired_wall_ratio
 // where the paired ratios are the medians, over the rounds, of this command's cost divided by the
@@ -35,25 +37,33 @@ extern char** environ;
 namespace {
 
 struct Command {
+  // Run before each run of `arguments`, untimed; empty: nothing.
+  std::vector<std::string> setup;
   std::vector<std::string> arguments;
   std::vector<double> cpuMicroseconds;
   std::vector<double> wallMicroseconds;
   std::vector<double> peakKibibytes;
 };
 
-std::vector<std::string> ReadArguments(const char* fileName) {
+Command ReadCommand(const char* fileName) {
   std::ifstream file(fileName);
   if (!file) {
     std::fprintf(stderr, "interleaved_timer: cannot read %s\n", fileName);
     std::exit(2);
   }
-  std::vector<std::string> arguments;
-  for (std::string line; std::getline(file, line);) arguments.push_back(line);
-  if (arguments.empty()) {
+  Command command;
+  std::string line;
+  if (std::getline(file, line) && line == "--") {
+    while (std::getline(file, line) && line != "--") command.setup.push_back(line);
+  } else if (file) {
+    command.arguments.push_back(line);
+  }
+  while (std::getline(file, line)) command.arguments.push_back(line);
+  if (command.arguments.empty()) {
     std::fprintf(stderr, "interleaved_timer: %s names no program\n", fileName);
     std::exit(2);
   }
-  return arguments;
+  return command;
 }
 
 double Median(std::vector<double> values) {
@@ -74,11 +84,11 @@ double Microseconds(const timeval& t) {
   return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec);
 }
 
-// Runs the command once; records its costs when `record` is set.
-void RunOnce(Command& command, bool record) {
+// Starts `arguments` and waits for it to exit with 0; puts its costs in `usage`, where given.
+void Run(std::vector<std::string>& arguments, rusage* usage) {
   std::vector<char*> argv;
-  argv.reserve(command.arguments.size() + 1);
-  for (std::string& argument : command.arguments) argv.push_back(argument.data());
+  argv.reserve(arguments.size() + 1);
+  for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
@@ -86,7 +96,6 @@ void RunOnce(Command& command, bool record) {
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
 
-  const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -95,17 +104,24 @@ void RunOnce(Command& command, bool record) {
     std::exit(2);
   }
   int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) {
+  if (wait4(pid, &status, 0, usage) != pid) {
     std::perror("interleaved_timer: wait4");
     std::exit(2);
   }
-  const auto end = std::chrono::steady_clock::now();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "interleaved_timer: %s did not exit with 0 (status %d)\n", argv[0],
                  status);
     std::exit(2);
   }
+}
+
+// Sets the scene and runs the command once; records its costs when `record` is set.
+void RunOnce(Command& command, bool record) {
+  if (!command.setup.empty()) Run(command.setup, nullptr);
+  rusage usage{};
+  const auto start = std::chrono::steady_clock::now();
+  Run(command.arguments, &usage);
+  const auto end = std::chrono::steady_clock::now();
   if (!record) return;
   command.cpuMicroseconds.push_back(Microseconds(usage.ru_utime) + Microseconds(usage.ru_stime));
   command.wallMicroseconds.push_back(
@@ -124,7 +140,7 @@ int main(int argc, char* argv[]) {
     if ((argument == "--runs" || argument == "--warmup") && i + 1 < argc) {
       (argument == "--runs" ? runs : warmup) = std::atoi(argv[++i]);
     } else {
-      commands.push_back(Command{ReadArguments(argv[i]), {}, {}, {}});
+      commands.push_back(ReadCommand(argv[i]));
     }
   }
   if (commands.empty() || runs < 1) {

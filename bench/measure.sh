@@ -1,7 +1,8 @@
 # How scripts/bench measures a run; sourced by it once it has set BENCH_BUILD (the benchmark
 # build's folder) and BENCH_WORK (where the commands' files and outputs go).
 
-# command_file NAME PROGRAM [ARGUMENT...]: writes the timer's command file NAME.
+# command_file NAME [-- SETUP... --] PROGRAM [ARGUMENT...]: writes the timer's command file NAME;
+# SETUP, a command of its own, sets the scene before each timed run, untimed.
 command_file() { printf '%s\n' "${@:2}" >"$BENCH_WORK/$1"; }
 
 # timed RUNS WARMUP NAME...: sets costs to bench/interleaved_timer's medians of the named

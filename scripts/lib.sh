@@ -7,7 +7,7 @@ SCRIPT="$(realpath --relative-to="$REPO" "$0")"
 
 # What building Tarnwick needs, and what its tests need on top.
 BUILD_PACKAGES=(cmake ninja-build g++ libboost-program-options-dev)
-TEST_PACKAGES=(libgtest-dev groff-base chromium fonts-liberation bash-completion acl strace e2fsprogs util-linux)
+TEST_PACKAGES=(libgtest-dev groff-base chromium fonts-liberation bash-completion acl strace e2fsprogs xfsprogs util-linux)
 
 # The prefix that runs a command as root: nothing for root itself, sudo for anyone else.
 AS_ROOT=()

@@ -36,7 +36,7 @@ inline std::optional<std::string> ReferencePartNumber(const std::string& line) {
   const std::size_t digits = pos;
   while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
   if (pos == digits) return std::nullopt;
-  const std::string number = text.substr(digits, pos - digits);
+  std::string number = text.substr(digits, pos - digits);
   skipSpace();
   if (pos != text.size()) return std::nullopt;
   return number;
