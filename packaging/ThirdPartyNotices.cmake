@@ -1,7 +1,7 @@
 # third_party_notices(VARIABLE COMPILER BOOST_HEADERS_DIR LIBRARY...): sets VARIABLE to the
 # notices of what a static link put into the program, from the copyright files of the Debian
 # packages the build took it from: for each LIBRARY (a file name the compiler finds, such as
-# libstdc++.a) its package's whole copyright file, once for packages that share one; then the part
+# libstdc++.a, or a file's absolute path) its package's whole copyright file, once for packages that share one; then the part
 # of Boost's copyright file that covers Boost.Program_options (program_options_copyright.awk).
 # Included by the scripts that make the Windows zip and the portable Linux tarball.
 
@@ -23,7 +23,10 @@ function(third_party_notices variable compiler boost_headers_dir)
   set(notices "")
   set(copyrights "")
   foreach(library IN LISTS ARGN)
-    run(path ${compiler} -print-file-name=${library})
+    set(path ${library})
+    if(NOT IS_ABSOLUTE ${library})
+      run(path ${compiler} -print-file-name=${library})
+    endif()
     file(REAL_PATH ${path} path)
     debian_package(package ${path})
     file(REAL_PATH /usr/share/doc/${package}/copyright copyright)

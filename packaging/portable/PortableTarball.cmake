@@ -1,6 +1,6 @@
 # Makes the portable Linux tarball (packaging/portable/CMakeLists.txt runs it at build time):
 #   cmake -DTARBALL=<tarball> -DPROGRAM=<Tarnwick> -DSTRIP=<strip> -DREADELF=<readelf>
-#         -DCOMPILER=<g++> -DVERSION=<version> -DPROCESSOR=<x86_64|aarch64> -DREADME=<template>
+#         -DCOMPILER=<g++> -DLIBC=<libc.a> -DVERSION=<version> -DPROCESSOR=<x86_64|aarch64> -DREADME=<template>
 #         -DNOTICES=<template> -DLICENSE=<text> -DFILES=<files> -DBOOST_HEADERS_DIR=<dir>
 #         -DSTAGING=<dir> -P PortableTarball.cmake
 # The tarball holds one folder, named as the tarball without .tar.gz, listed first, then its files
@@ -27,14 +27,12 @@ endif()
 string(REGEX REPLACE "\\.0$" "" KERNEL ${CMAKE_MATCH_1})
 # glibc: the package of the libc.a linked in, and the source package and version the release
 # offers beside the tarball (scripts/steps/glibc-source).
-run(libc ${COMPILER} -print-file-name=libc.a)
-file(REAL_PATH ${libc} libc)
-run(libc_package dpkg-query -S ${libc})
+run(libc_package dpkg-query -S ${LIBC})
 string(REGEX REPLACE ": .*" "" libc_package "${libc_package}")
 run(GLIBC_SOURCE dpkg-query -W -f=\${source:Package} ${libc_package})
 run(GLIBC_VERSION dpkg-query -W -f=\${source:Version} ${libc_package})
 string(REGEX REPLACE "^[0-9]+:" "" GLIBC_FILE_VERSION ${GLIBC_VERSION})
-third_party_notices(LINKED ${COMPILER} ${BOOST_HEADERS_DIR} libc.a libstdc++.a libgcc.a libgcc_eh.a)
+third_party_notices(LINKED ${COMPILER} ${BOOST_HEADERS_DIR} ${LIBC} libstdc++.a libgcc.a libgcc_eh.a)
 configure_file(${README} ${STAGING}/${folder}/README.txt @ONLY)
 configure_file(${NOTICES} ${STAGING}/${folder}/THIRD-PARTY-NOTICES.txt @ONLY)
 file(COPY_FILE ${LICENSE} ${STAGING}/${folder}/LICENSE.txt)
