@@ -15,16 +15,18 @@
 namespace tarnwick::e2e {
 namespace {
 
-// The system calls of x86_64 and arm64 that Linux added after 3.2, as strace 6.1 names them, in
-// the order they came (kcmp in 3.5 to set_mempolicy_home_node in 5.17).
+// The system calls of x86_64 and arm64 that Linux added after 3.2, in the order they came (kcmp
+// in 3.5 to set_mempolicy_home_node in 5.17), as a set for strace: each name after a '?', so that
+// an older strace (Debian 11's) leaves out those it does not know instead of refusing to run.
 const char kNewerCalls[] =
-    "kcmp,finit_module,sched_setattr,sched_getattr,renameat2,seccomp,getrandom,memfd_create,"
-    "kexec_file_load,bpf,execveat,userfaultfd,membarrier,mlock2,copy_file_range,preadv2,pwritev2,"
-    "pkey_mprotect,pkey_alloc,pkey_free,statx,io_pgetevents,rseq,pidfd_send_signal,"
-    "io_uring_setup,io_uring_enter,io_uring_register,open_tree,move_mount,fsopen,fsconfig,"
-    "fsmount,fspick,pidfd_open,clone3,close_range,openat2,pidfd_getfd,faccessat2,process_madvise,"
-    "epoll_pwait2,mount_setattr,quotactl_fd,landlock_create_ruleset,landlock_add_rule,"
-    "landlock_restrict_self,memfd_secret,process_mrelease,futex_waitv,set_mempolicy_home_node";
+    "?kcmp,?finit_module,?sched_setattr,?sched_getattr,?renameat2,?seccomp,?getrandom,"
+    "?memfd_create,?kexec_file_load,?bpf,?execveat,?userfaultfd,?membarrier,?mlock2,"
+    "?copy_file_range,?preadv2,?pwritev2,?pkey_mprotect,?pkey_alloc,?pkey_free,?statx,"
+    "?io_pgetevents,?rseq,?pidfd_send_signal,?io_uring_setup,?io_uring_enter,?io_uring_register,"
+    "?open_tree,?move_mount,?fsopen,?fsconfig,?fsmount,?fspick,?pidfd_open,?clone3,?close_range,"
+    "?openat2,?pidfd_getfd,?faccessat2,?process_madvise,?epoll_pwait2,?mount_setattr,"
+    "?quotactl_fd,?landlock_create_ruleset,?landlock_add_rule,?landlock_restrict_self,"
+    "?memfd_secret,?process_mrelease,?futex_waitv,?set_mempolicy_home_node";
 
 TEST(OlderKernelTest, CallsNewerThanTheOldestKernelAnsweringEnosysChangeNothing) {
   TARNWICK_LEFT_OUT_WHEN_EMULATED("strace would see qemu's system calls, not the program's");
