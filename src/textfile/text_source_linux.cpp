@@ -41,7 +41,11 @@ TextSource::TextSource(const std::string& fileName) {
   // (/dev/zero), and a directory holds no text.
   system::Input opened =
       system::OpenInput(fileName, [](mode_t mode) { return S_ISREG(mode) || S_ISFIFO(mode); });
-  if (!opened.file.IsOpen() || PrepareForReading(opened.file.Get())) input = std::move(opened);
+  // A pipe that cannot be made ready is left unread, like a file that is not there.
+  if (opened.file.IsOpen() && !PrepareForReading(opened.file.Get())) {
+    opened.file = system::FileDescriptor();
+  }
+  input = std::move(opened);
 }
 
 std::size_t TextSource::Read(char* buffer, std::size_t size) {

@@ -28,13 +28,16 @@ struct CallersFileRow {
 
 constexpr int kAppend = O_WRONLY | O_APPEND;
 
+// Linux rows only: under wine, Tarnwick.exe does not recognise the log behind the standard
+// streams a Linux program hands it, and opens the name anew. The unit test
+// delivery/callers_file_windows_test.cpp shows the Windows side with handles of its own.
 const std::vector<CallersFileRow> kCallersFileRows = {
     {"StandardErrorAsDevStderr", {kLinux}, "/dev/stderr", {2}, kAppend, true, false},
-    {"StandardErrorByItsFile", {kLinux, kWindows}, "LOG", {2}, kAppend, true, false},
+    {"StandardErrorByItsFile", {kLinux}, "LOG", {2}, kAppend, true, false},
     {"DescriptorAsDevFd", {kLinux}, "/dev/fd/3", {3}, kAppend, true, false},
     {"DescriptorAsProcSelfFd", {kLinux}, "/proc/self/fd/3", {3}, kAppend, true, false},
     // `>>log 2>&1`: standard output first, the console lines before the report.
-    {"StandardOutputAndErrorAlike", {kLinux, kWindows}, "LOG", {1, 2}, kAppend, true, true},
+    {"StandardOutputAndErrorAlike", {kLinux}, "LOG", {1, 2}, kAppend, true, true},
     // `3<log`: a descriptor open for reading only is not the caller's file to write; the name
     // is opened anew and the log becomes the report.
     {"DescriptorOpenForReadingOnly", {kLinux}, "/dev/fd/3", {3}, O_RDONLY, false, false},
@@ -67,9 +70,6 @@ TEST_P(CallersFileRun, KeepsTheCallersLinesBeforeTheReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Linux, CallersFileRun, testing::ValuesIn(RowsOn(kLinux, kCallersFileRows)),
-                         RowName<CallersFileRow>);
-INSTANTIATE_TEST_SUITE_P(Windows, CallersFileRun,
-                         testing::ValuesIn(RowsOn(kWindows, kCallersFileRows)),
                          RowName<CallersFileRow>);
 
 }  // namespace
