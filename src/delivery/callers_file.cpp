@@ -4,19 +4,29 @@
 
 namespace tarnwick {
 
+namespace {
+
+// `file` when it is open for writing and is the file `name` names.
+std::optional<system::OpenFile> IfFileOf(const std::optional<system::OpenFile>& file,
+                                         const std::string& name) {
+  if (file && delivery::IsOpenForWriting(*file) && system::IsFileOf(*file, name)) return file;
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<CallersFile> FindCallersFile(const std::string& name) {
-  const auto isCallersFile = [&name](const std::optional<system::OpenFile>& file) {
-    return file && delivery::IsOpenForWriting(*file) && system::IsFileOf(*file, name);
-  };
   // Standard output first: with `>>log 2>&1` the name is both, and the console lines the run
   // prints go there.
-  const std::optional<system::OpenFile> output =
-      delivery::HandleOf(delivery::StandardStream::output);
-  if (isCallersFile(output)) return CallersFile{*output, true};
-  const std::optional<system::OpenFile> error = delivery::HandleOf(delivery::StandardStream::error);
-  if (isCallersFile(error)) return CallersFile{*error, false};
-  const std::optional<system::OpenFile> named = delivery::DescriptorNamedBy(name);
-  if (isCallersFile(named)) return CallersFile{*named, false};
+  if (const auto output = IfFileOf(delivery::HandleOf(delivery::StandardStream::output), name)) {
+    return CallersFile{*output, true};
+  }
+  if (const auto error = IfFileOf(delivery::HandleOf(delivery::StandardStream::error), name)) {
+    return CallersFile{*error, false};
+  }
+  if (const auto named = IfFileOf(delivery::DescriptorNamedBy(name), name)) {
+    return CallersFile{*named, false};
+  }
   return std::nullopt;
 }
 
