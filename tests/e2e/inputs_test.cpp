@@ -96,6 +96,8 @@ TEST(InputsTest, LeaseOnTheHeaderIsWaitedFor) {
 // descriptor and its open fails; the HEX file, only looked at, is measured all the same. (With
 // fewer, the dynamic loader cannot start the program at all.)
 TEST(InputsTest, NoDescriptorLeftForAnInputEndsTheRun) {
+  TARNWICK_LEFT_OUT_WHEN_SANITIZED(
+      "the sanitizers' runtime needs descriptors of its own under the limit");
   TARNWICK_LEFT_OUT_WHEN_EMULATED(
       "qemu, which starts the arm64 program, needs descriptors of its own under the limit");
   const TempDir dir;
