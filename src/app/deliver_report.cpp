@@ -1,8 +1,10 @@
 #include "app/deliver_report.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 
+#include "delivery/callers_file.h"
 #include "delivery/output_file.h"
 #include "report/report_writer.h"
 #include "system/same_file.h"
@@ -29,10 +31,18 @@ bool DeliverReport(const ReportInfo& report, const Options& options, std::ostrea
     console << "Output file is an input file!" << std::endl;
     return false;
   }
-  // Opening it anew would cut off the lines already printed there. Named as a file, it is on its
-  // storage before the run says the report is written.
-  if (IsStandardOutput(fileName)) {
-    return WriteToStandardOutput(report, console) && SynchroniseStandardOutput();
+  // Opening a file the caller handed over anew would cut off what was written there before.
+  // Named as a file, it is on its storage before the run says the report is written.
+  if (const std::optional<CallersFile> callers = FindCallersFile(fileName)) {
+    if (callers->standardOutput) {
+      return WriteToStandardOutput(report, console) && SynchroniseCallersFile(callers->file);
+    }
+    if (WriteToCallersFile(callers->file, RenderReport(report)) &&
+        SynchroniseCallersFile(callers->file)) {
+      return true;
+    }
+    console << "Could not write output file!" << std::endl;
+    return false;
   }
 
   switch (WriteWholeFile(fileName, RenderReport(report))) {

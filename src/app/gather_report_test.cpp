@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@ namespace {
 
 // What a gathered report holds, in a comparable form; a checksum as kind, address, value, endian
 // and resolved.
-std::string Describe(const ReportInfo& report) {
+std::string Describe(const std::optional<ReportInfo>& gathered) {
+  if (!gathered) return "<not gathered>";
+  const ReportInfo& report = *gathered;
   std::ostringstream text;
   text << "label=" << report.softwareLabel << " hex=" << report.hexFileName
        << " size=" << report.fileSize << " part=" << report.partNumber;

@@ -2,17 +2,18 @@
 
 #include <sys/stat.h>
 
-#include "system/open_input.h"
-
 namespace tarnwick {
 
-std::optional<std::uint64_t> HexFileSize(const std::string& path) {
-  // Only a regular file is opened at all: the open shows that this user may read it.
-  const system::FileDescriptor file =
-      system::OpenInput(path, [](mode_t mode) { return S_ISREG(mode); });
-  struct stat status = {};
-  if (!file.IsOpen() || ::fstat(file.Get(), &status) != 0) return std::nullopt;
-  return static_cast<std::uint64_t>(status.st_size);
+HexFileMeasure HexFileSize(const std::string& path) {
+  // The size comes from the look itself: the file is never opened, so that nothing of it is
+  // disturbed; whether this user may read it is asked of the system instead.
+  const system::LookedAtInput looked = system::LookAtInput(path);
+  HexFileMeasure measure{std::nullopt, looked.input.failure};
+  if (looked.input.file.IsOpen() && S_ISREG(looked.status.st_mode) &&
+      system::MayRead(looked.input.file, path, measure.failure)) {
+    measure.size = static_cast<std::uint64_t>(looked.status.st_size);
+  }
+  return measure;
 }
 
 }  // namespace tarnwick

@@ -22,7 +22,7 @@ TEST(HexFileSizeTest, RegularFilesHaveTheirSizeOnDisk) {
   for (const Case& c : {Case{"", 0}, Case{std::string(300, ':') + "\n", 301}}) {
     const std::string path = dir / "app.hex";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
-    EXPECT_EQ(HexFileSize(path), c.size);
+    EXPECT_EQ(HexFileSize(path).size, c.size);
   }
 }
 
@@ -31,13 +31,13 @@ TEST(HexFileSizeTest, FilesOfFourGibibytesAndMoreKeepTheirWholeSize) {
   // Sparse where the file system allows: nothing of it is written.
   const std::string large = dir.Write("large.hex", "");
   std::filesystem::resize_file(large, 5368709121ULL);
-  EXPECT_EQ(HexFileSize(large), 5368709121u);
+  EXPECT_EQ(HexFileSize(large).size, 5368709121u);
 }
 
 TEST(HexFileSizeTest, NamesOfNoFileHaveNoSize) {
   const test::TempDir dir;
   for (const std::string& path : {dir / "missing.hex", dir.path(), std::string("")}) {
-    EXPECT_FALSE(HexFileSize(path)) << path;
+    EXPECT_FALSE(HexFileSize(path).size) << path;
   }
 }
 

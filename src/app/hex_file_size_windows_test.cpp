@@ -15,7 +15,7 @@ TEST(HexFileSizeTest, DevicesHaveNoSize) {
        {std::string("NUL"), std::string("nul.hex"), std::string("CON"), std::string("COM1"),
         std::string("LPT1:"), std::string("\\\\.\\COM1"),
         std::string("\\\\?\\GLOBALROOT\\Device\\Null")}) {
-    EXPECT_FALSE(HexFileSize(name)) << name;
+    EXPECT_FALSE(HexFileSize(name).size) << name;
   }
 }
 
@@ -33,7 +33,7 @@ TEST(HexFileSizeTest, PipeIsNeverConnectedTo) {
   connection.hEvent = connected;
   EXPECT_EQ(::ConnectNamedPipe(server.Get(), &connection), FALSE);
   EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING));
-  EXPECT_FALSE(HexFileSize(name));
+  EXPECT_FALSE(HexFileSize(name).size);
   EXPECT_EQ(::WaitForSingleObject(connected, 0), static_cast<DWORD>(WAIT_TIMEOUT))
       << "a client connected";
   ::CancelIo(server.Get());

@@ -26,7 +26,8 @@ int ParseGatherAndDeliver(int argc, const char* const argv[], std::ostream& cons
   if (options->help) {
     PrintUsage(console);
   } else {
-    delivered = DeliverReport(GatherReport(*options, console), *options, console);
+    const std::optional<ReportInfo> report = GatherReport(*options, console);
+    delivered = report && DeliverReport(*report, *options, console);
   }
   // Standard output failing anywhere in the run (say, redirected to a full disk) also means the
   // user did not get what was asked for.

@@ -216,11 +216,4 @@ BytesOnDisk::BytesOnDisk(std::string_view text) : bytes(text) {}
 
 }  // namespace delivery
 
-bool IsStandardOutput(const std::string& name) { return system::IsFileOf(STDOUT_FILENO, name); }
-
-bool SynchroniseStandardOutput() {
-  return delivery::KindOf(STDOUT_FILENO) != delivery::FileKind::regular ||
-         delivery::Synchronise(STDOUT_FILENO);
-}
-
 }  // namespace tarnwick

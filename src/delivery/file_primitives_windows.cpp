@@ -183,15 +183,4 @@ BytesOnDisk::BytesOnDisk(std::string_view text) {
 
 }  // namespace delivery
 
-bool IsStandardOutput(const std::string& name) {
-  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  return output != nullptr && output != INVALID_HANDLE_VALUE && system::IsFileOf(output, name);
-}
-
-bool SynchroniseStandardOutput() {
-  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  return output == nullptr || output == INVALID_HANDLE_VALUE ||
-         delivery::KindOf(output) != delivery::FileKind::regular || delivery::Synchronise(output);
-}
-
 }  // namespace tarnwick

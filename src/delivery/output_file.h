@@ -5,15 +5,6 @@
 
 namespace tarnwick {
 
-// True when `name` is the file that standard output already writes to (/dev/stdout, or the file
-// the shell redirected it to): opening it anew would cut off what the run has printed there. On
-// Windows only a file on disk is recognised; the console and pipes are never named files.
-bool IsStandardOutput(const std::string& name);
-
-// Waits until what the run wrote to standard output is on the storage, where standard output is
-// a regular file; true at once for anything else (a terminal, a pipe, a device).
-[[nodiscard]] bool SynchroniseStandardOutput();
-
 // What became of writing a file.
 enum class WriteResult {
   written,

@@ -101,12 +101,6 @@ class OutputFileTest : public testing::Test {
   test::TempDir dir;
 };
 
-TEST_F(OutputFileTest, StandardOutputIsRecognisedByItsFile) {
-  EXPECT_TRUE(IsStandardOutput("/dev/stdout"));
-  EXPECT_FALSE(IsStandardOutput(dir.Write("report.html", "")));
-  EXPECT_FALSE(IsStandardOutput(dir / "missing"));
-}
-
 // The cases that give files to other users, which only root may do.
 using OutputFileAsRoot = OutputFileTest;
 

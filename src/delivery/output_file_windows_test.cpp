@@ -26,24 +26,6 @@ class OutputFileTest : public testing::Test {
   test::TempDir dir;
 };
 
-TEST_F(OutputFileTest, StandardOutputIsRecognisedByItsFile) {
-  const std::string redirected = dir.Write("console.txt", "");
-  const std::string other = dir.Write("report.html", "");
-  const system::FileHandle file(::CreateFileA(
-      redirected.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  ASSERT_TRUE(file.IsOpen());
-  const HANDLE previous = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  ::SetStdHandle(STD_OUTPUT_HANDLE, file.Get());
-  const bool redirectedFound = IsStandardOutput(redirected);
-  const bool otherFound = IsStandardOutput(other);
-  const bool missingFound = IsStandardOutput(dir / "missing");
-  ::SetStdHandle(STD_OUTPUT_HANDLE, previous);
-  EXPECT_TRUE(redirectedFound);
-  EXPECT_FALSE(otherFound);
-  EXPECT_FALSE(missingFound);
-}
-
 TEST_F(OutputFileTest, NewAndExistingFilesGetTheWholeTextWithCarriageReturns) {
   const std::string path = dir / "report.html";
   EXPECT_EQ(WriteWholeFile(path, kText), WriteResult::written);

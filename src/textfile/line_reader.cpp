@@ -89,10 +89,10 @@ class LineSplitter {
 
 }  // namespace
 
-void ForEachLine(const std::string& fileName,
-                 const std::function<bool(std::string_view line)>& onLine) {
+system::InputFailure ForEachLine(const std::string& fileName,
+                                 const std::function<bool(std::string_view line)>& onLine) {
   TextSource file(fileName);
-  if (!file.IsOpen()) return;
+  if (!file.IsOpen()) return file.Failure();
 
   // Left unfilled: each read overwrites what the splitter then looks at.
   const std::unique_ptr<char[]> block(new char[kReadBlockSize]);
@@ -100,9 +100,10 @@ void ForEachLine(const std::string& fileName,
   for (;;) {
     const std::size_t count = file.Read(block.get(), kReadBlockSize);
     if (count == 0) break;
-    if (!splitter.Feed(block.get(), count)) return;
+    if (!splitter.Feed(block.get(), count)) return system::InputFailure::none;
   }
   splitter.Finish();
+  return system::InputFailure::none;
 }
 
 }  // namespace tarnwick

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "system/open_input.h"
+
 namespace tarnwick {
 
 // The most characters of one line that are handed on; the rest of a longer line is skipped.
@@ -23,8 +25,9 @@ constexpr std::size_t kReadBlockSize = std::size_t{64} * 1024;
 // plain open of it would (on Windows a named pipe opens only while its server is there). A read
 // error ends the reading; the lines before it were handed on. The file is open only during the
 // call; memory stays the same whatever the file's size. Prints nothing and throws nothing of its
-// own.
-void ForEachLine(const std::string& fileName,
-                 const std::function<bool(std::string_view line)>& onLine);
+// own. Returns why the file could not be opened where the cause is not the file itself (no
+// descriptor left), which a missing file never gives.
+system::InputFailure ForEachLine(const std::string& fileName,
+                                 const std::function<bool(std::string_view line)>& onLine);
 
 }  // namespace tarnwick

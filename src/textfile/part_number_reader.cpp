@@ -101,10 +101,11 @@ bool MatchPartNumberLine(std::string_view line, std::string& digits) {
   return true;
 }
 
-std::string ReadPartNumber(const std::string& fileName) {
-  std::string number;
-  ForEachLine(fileName,
-              [&number](std::string_view line) { return !MatchPartNumberLine(line, number); });
+PartNumber ReadPartNumber(const std::string& fileName) {
+  PartNumber number;
+  number.failure = ForEachLine(fileName, [&number](std::string_view line) {
+    return !MatchPartNumberLine(line, number.digits);
+  });
   return number;
 }
 

@@ -18,7 +18,7 @@ class ReadPartNumberTest : public testing::Test {
  protected:
   // The part number found in a header that holds exactly `content`.
   std::string PartNumberIn(const std::string& content) {
-    return ReadPartNumber(dir.Write("config.h", content));
+    return ReadPartNumber(dir.Write("config.h", content)).digits;
   }
 
   test::TempDir dir;
@@ -79,9 +79,9 @@ TEST_F(ReadPartNumberTest, RefusesLinesThatAreNotExactlyTheDefinition) {
 }
 
 TEST_F(ReadPartNumberTest, NothingToReadGivesEmptyText) {
-  EXPECT_EQ(ReadPartNumber(dir / "missing.h"), "");
-  EXPECT_EQ(ReadPartNumber(dir.path()), "");
-  EXPECT_EQ(ReadPartNumber(""), "");
+  EXPECT_EQ(ReadPartNumber(dir / "missing.h").digits, "");
+  EXPECT_EQ(ReadPartNumber(dir.path()).digits, "");
+  EXPECT_EQ(ReadPartNumber("").digits, "");
   EXPECT_EQ(PartNumberIn(""), "");
   EXPECT_EQ(PartNumberIn("#ifndef CONFIG_H\n#define CONFIG_H\n#endif\n"), "");
 }

@@ -3,11 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#ifdef _WIN32
-#include "system/file_handle.h"
-#else
-#include "system/file_descriptor.h"
-#endif
+#include "system/open_input.h"
 
 namespace tarnwick {
 
@@ -17,11 +13,15 @@ namespace tarnwick {
 class TextSource {
  public:
   // Opens `fileName`; never waits for a device. Where a named pipe can be opened before its
-  // writer has come (Linux), that writer is waited for, as a plain open of the pipe would.
+  // writer has come (Linux), that writer is waited for, as a plain open of the pipe would; so is
+  // another program's write lease on a regular file (Linux), as by any reader.
   explicit TextSource(const std::string& fileName);
 
   // Whether the file was opened and may be read.
-  bool IsOpen() const { return file.IsOpen(); }
+  bool IsOpen() const { return input.file.IsOpen(); }
+
+  // Why the file was not opened, where that is no property of the file (no descriptor left).
+  system::InputFailure Failure() const { return input.failure; }
 
   // Reads up to `size` bytes into `buffer`; 0 at the end of the file and after a read error,
   // which ends the reading just the same.
@@ -29,11 +29,7 @@ class TextSource {
 
  private:
   // The open file; owns nothing when the file was not opened or is not read as text.
-#ifdef _WIN32
-  system::FileHandle file;
-#else
-  system::FileDescriptor file;
-#endif
+  system::Input input;
 };
 
 }  // namespace tarnwick

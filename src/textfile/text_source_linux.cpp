@@ -39,14 +39,18 @@ bool PrepareForReading(int fd) {
 TextSource::TextSource(const std::string& fileName) {
   // Regular files and pipes end; anything else is never opened: a device may never end
   // (/dev/zero), and a directory holds no text.
-  system::FileDescriptor opened =
+  system::Input opened =
       system::OpenInput(fileName, [](mode_t mode) { return S_ISREG(mode) || S_ISFIFO(mode); });
-  if (opened.IsOpen() && PrepareForReading(opened.Get())) file = std::move(opened);
+  // A pipe that cannot be made ready is left unread, like a file that is not there.
+  if (opened.file.IsOpen() && !PrepareForReading(opened.file.Get())) {
+    opened.file = system::FileDescriptor();
+  }
+  input = std::move(opened);
 }
 
 std::size_t TextSource::Read(char* buffer, std::size_t size) {
   for (;;) {
-    const ssize_t count = ::read(file.Get(), buffer, size);
+    const ssize_t count = ::read(input.file.Get(), buffer, size);
     if (count >= 0) return static_cast<std::size_t>(count);
     if (errno != EINTR) return 0;
   }

@@ -187,7 +187,7 @@ TEST_F(TextSourceTest, PartNumberIsReadNoFurtherThanTheDefinition) {
     }
     writerDone = true;
   });
-  EXPECT_EQ(ReadPartNumber(path), "5");
+  EXPECT_EQ(ReadPartNumber(path).digits, "5");
   EXPECT_FALSE(writerDone);
   readerDone = true;
   writer.join();

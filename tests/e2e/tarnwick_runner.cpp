@@ -3,6 +3,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/close_range.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -149,6 +150,13 @@ RunResult RunTarnwick(const std::vector<std::string>& args, const RunOptions& op
       Redirect(1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
     }
     Redirect(2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    // As from a shell, nothing beyond the standard streams is inherited (CTest hands the test a
+    // descriptor of its own), so that a descriptor limit means what it says; where the system
+    // cannot mark them, they are inherited.
+    static_cast<void>(::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC));
+    for (const auto& [number, fd] : options.descriptors) {
+      if (number == fd ? ::fcntl(fd, F_SETFD, 0) != 0 : ::dup2(fd, number) < 0) ::_exit(127);
+    }
     for (const std::string& step : steps) {
       if (::chdir(step.c_str()) != 0) ::_exit(127);
     }

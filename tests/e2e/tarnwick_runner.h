@@ -51,6 +51,10 @@ struct RunOptions {
   int stdoutFd = -1;
   // Starts the program with its standard output closed.
   bool stdoutClosed = false;
+  // Descriptors of the test's own handed to the program, each as {its number in the program, the
+  // test's descriptor}: standard error (2) pointed at a log, a descriptor 3 the caller opened.
+  // They take their numbers after the standard streams are set.
+  std::vector<std::pair<int, int>> descriptors;
   // The directory the program starts in; empty: the test's own. It may be deeper than a path can
   // name: the program gets there one directory at a time.
   std::string workingDirectory;
@@ -67,7 +71,8 @@ struct RunOptions {
   std::function<void(pid_t)> whileRunning;
 };
 
-// Starts the program with `args` as a user would, standard input closed to /dev/null, and waits
+// Starts the program with `args` as a user would, standard input closed to /dev/null, no other
+// descriptor of the test's but those `options` hand over, and waits
 // for it (at most 20 seconds, 120 under wine, so that a hang fails the test instead of stalling
 // the suite).
 RunResult RunTarnwick(const std::vector<std::string>& args, const RunOptions& options = {});

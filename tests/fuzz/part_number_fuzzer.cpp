@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(std::fwrite(data, 1, size, file) == size);
   FUZZ_CHECK(std::fclose(file) == 0);
 
-  const std::string number = tarnwick::ReadPartNumber(HeaderPath());
+  const std::string number = tarnwick::ReadPartNumber(HeaderPath()).digits;
 
   FUZZ_CHECK(number.size() <= tarnwick::kMaxLineLength);
   for (char c : number) FUZZ_CHECK(c >= '0' && c <= '9');
