@@ -19,7 +19,6 @@ namespace {
 // --out naming the file standard output goes to: the report goes through standard output, and
 // is on the storage before the run says it was delivered.
 TEST(DeliverReportLinuxTest, StandardOutputNamedAsTheOutputFileIsSynchronised) {
-  TARNWICK_LEFT_OUT_WITHOUT_SYSTEM_CALL_SEAM();
   const test::TempDir dir;
   const std::string console = dir / "console.txt";
   Options options;

@@ -28,7 +28,6 @@ std::string Content(const FileDescriptor& file) {
 // Where /proc is missing (the second open, through /proc, fails as it would there), the path is
 // opened again: only the file looked at is kept, whatever the path leads to by then.
 TEST(OpenInputTest, WithoutProcOnlyTheFileLookedAtIsKept) {
-  TARNWICK_LEFT_OUT_WITHOUT_SYSTEM_CALL_SEAM();
   struct Case {
     const char* name;
     // Put at the path just before the third open, the one by the path again; empty: nothing.

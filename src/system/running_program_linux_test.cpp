@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include "left_out.h"
 #include "system/file_descriptor.h"
 #include "system/same_file.h"
 
@@ -12,7 +11,6 @@ namespace {
 
 // The test program itself was started by a path: the one that leads to the file /proc names.
 TEST(RunningProgramTest, StartedPathNamesTheRunningProgram) {
-  TARNWICK_LEFT_OUT_WHEN_EMULATED("under qemu, /proc/self/exe is qemu's own program file");
   const std::string started = StartedPath();
   ASSERT_FALSE(started.empty());
   EXPECT_TRUE(IsSameRegularFile(started, kRunningProgramLink)) << started;
