@@ -1,7 +1,8 @@
 # Run by CTest after the cases of one GoogleTest program are added: sets on them the properties
 # that tests/declared_tests.txt declares. Its caller (tarnwick_discover_tests) sets
 #   declared_cases  the program's cases
-#   root_label      the label of the cases that need root ("root", "windows-root")
+#   label           the label of all of them (the program's name, "windows")
+#   root_label      the label of those that need root too ("root", "windows-root")
 #   left_out_build  "sanitized", "emulated" or nothing: which lines leave a case out here
 #   declarations    the path of tests/declared_tests.txt
 file(STRINGS "${declarations}" lines REGEX "^[a-z]")
@@ -33,11 +34,11 @@ foreach(line IN LISTS lines)
 endforeach()
 # A case left out is not run at all, whatever else it needs.
 foreach(case IN LISTS root_cases)
-  set_tests_properties("${case}" PROPERTIES LABELS ${root_label})
+  set_tests_properties("${case}" PROPERTIES LABELS "${label};${root_label}")
 endforeach()
 foreach(case IN LISTS alone_cases)
   set_tests_properties("${case}" PROPERTIES RUN_SERIAL TRUE)
 endforeach()
 foreach(case IN LISTS left_out_cases)
-  set_tests_properties("${case}" PROPERTIES LABELS left-out DISABLED TRUE)
+  set_tests_properties("${case}" PROPERTIES LABELS "${label};left-out" DISABLED TRUE)
 endforeach()

@@ -18,21 +18,23 @@ trap hand_back_build_folder EXIT
 
 # sudo_refusal: why sudo cannot run commands as root for this user; nothing when it can. Where
 # sudo wants a password and a terminal can take it, sudo asks for it here, once. Without a
-# terminal, sudo -l (which lists without a password what sudo would let this user run, or says
-# that it lets them run nothing) tells a user whom sudo refuses from one it would ask for a
-# password.
+# terminal sudo tells nothing more without the password (sudo -n -l asks for it too, also of a
+# user it would refuse), so the user's groups tell: Debian's sudo lets the members of the group
+# sudo run commands as root, after their password.
 sudo_refusal() {
+  local user
+  user="$(id -un)"
   if ! command -v sudo >/dev/null; then
     echo "sudo is not installed"
   elif sudo -n true 2>/dev/null; then
     return 0
   elif ! (: </dev/tty) 2>/dev/null; then
-    if sudo -n -l 2>&1 | grep -q 'may not run sudo'; then
-      echo "sudo does not let $(id -un) run commands as root"
-    else
+    if id -nG | tr ' ' '\n' | grep -qx sudo; then
       echo "sudo wants a password, and there is no terminal to ask for it"
+    else
+      echo "sudo does not let $user run commands as root ($user is not in the group sudo)"
     fi
   elif ! sudo -v; then
-    echo "sudo does not let $(id -un) run commands as root"
+    echo "sudo does not let $user run commands as root"
   fi
 }
