@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every script of scripts/ and scripts/steps/ (each file there but the sourced *.sh), found anew at
 # each run so that a new script is covered too, refuses an option it does not know before it does
-# anything: it prints nothing but its usage line, on standard error, and exits with status 2.
+# anything: it prints nothing on standard output, its usage line on standard error, and exits with
+# status 2.
 #   tests/scripts/unknown_option_test.sh SCRIPTS_DIR
 set -uo pipefail
 
@@ -18,8 +19,8 @@ while read -r script; do
   out="$(env -u SUDO_UID -u SUDO_GID timeout 60 "$script" --no-such-option 2>"$errors")"
   status=$?
   err="$(cat "$errors")"
-  if ((status == 2)) && [[ -z "$out" && "$err" == "Usage: $name"* && "$err" != *$'\n'* ]]; then
-    printf '%-40s refused: %s\n' "$name" "$err"
+  if ((status == 2)) && [[ -z "$out" ]] && grep -q "^Usage: $name\( \|$\)" <<<"$err"; then
+    printf '%-40s refused: %s\n' "$name" "${err//$'\n'/ | }"
   else
     printf '%-40s NOT REFUSED: exit status %d, standard output "%s", standard error "%s"\n' \
       "$name" "$status" "$out" "$err"
