@@ -3,7 +3,8 @@
 #   declared_cases  the program's cases
 #   label           the label of all of them (the program's name, "windows")
 #   root_label      the label of those that need root too ("root", "windows-root")
-#   left_out_build  "sanitized", "emulated" or nothing: which lines leave a case out here
+#   left_out_kinds  the kinds of build this one is ("sanitized", "emulated"), whose lines leave
+#                   a case out here
 #   declarations    the path of tests/declared_tests.txt
 file(STRINGS "${declarations}" lines REGEX "^[a-z]")
 set(root_cases)
@@ -14,6 +15,7 @@ foreach(line IN LISTS lines)
     message(FATAL_ERROR "${declarations}: not a declaration: ${line}")
   endif()
   set(kind "${CMAKE_MATCH_1}")
+  list(FIND left_out_kinds "${kind}" left_out_here)
   # The pattern's * stands for any text; every other character stands for itself.
   string(REGEX REPLACE "([][.+?^$(){}|\\\\])" "\\\\\\1" regex "${CMAKE_MATCH_2}")
   string(REPLACE "*" ".*" regex "${regex}")
@@ -25,20 +27,20 @@ foreach(line IN LISTS lines)
       if(kind STREQUAL "root-alone")
         list(APPEND alone_cases "${case}")
       endif()
-    elseif(kind STREQUAL left_out_build)
+    elseif(left_out_here GREATER -1)
       list(APPEND left_out_cases "${case}")
     elseif(NOT kind MATCHES "^(sanitized|emulated)$")
       message(FATAL_ERROR "${declarations}: unknown kind ${kind}: ${line}")
     endif()
   endforeach()
 endforeach()
-# A case left out is not run at all, whatever else it needs.
 foreach(case IN LISTS root_cases)
   set_tests_properties("${case}" PROPERTIES LABELS "${label};${root_label}")
 endforeach()
 foreach(case IN LISTS alone_cases)
   set_tests_properties("${case}" PROPERTIES RUN_SERIAL TRUE)
 endforeach()
+# Last: a case left out is not run at all, whatever else it needs.
 foreach(case IN LISTS left_out_cases)
   set_tests_properties("${case}" PROPERTIES LABELS "${label};left-out" DISABLED TRUE)
 endforeach()
