@@ -1,5 +1,6 @@
-# Shared by the scripts in this folder: package installation and the CMake build.
-# Source it; it sets REPO to the repository's root.
+# Shared by the scripts in this folder. Source it: it sets REPO to the repository's root and
+# SCRIPT to the running script's name, and brings the helpers of root.sh (what needs root, through
+# sudo), apt.sh (installing Debian packages) and build.sh (building and running quietly).
 
 REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # The running script as its messages name it, e.g. scripts/package.
@@ -9,160 +10,13 @@ SCRIPT="$(realpath --relative-to="$REPO" "$0")"
 BUILD_PACKAGES=(cmake ninja-build g++ libboost-program-options-dev)
 TEST_PACKAGES=(libgtest-dev groff-base chromium fonts-liberation bash-completion acl strace e2fsprogs xfsprogs util-linux)
 
-# The prefix that runs a command as root: nothing for root itself, sudo for anyone else.
-AS_ROOT=()
-if ((EUID != 0)); then
-  AS_ROOT=(sudo)
-fi
-
-# Run through sudo, a script hands the build folder back to the user who called sudo when it
-# ends, so that the next run without sudo can write there. A script with an EXIT trap of its own
-# calls hand_back_build_folder from it.
-hand_back_build_folder() {
-  if ((EUID == 0)) && [[ -n "${SUDO_UID:-}" && -d "$REPO/build" ]]; then
-    chown -R "$SUDO_UID:${SUDO_GID:-$SUDO_UID}" "$REPO/build"
-  fi
-}
-trap hand_back_build_folder EXIT
-
-# package_installed NAME[:ARCH]: whether the Debian package NAME is installed for ARCH, by default
-# for this machine's own architecture (or for all). dpkg-query lists every architecture's NAME
-# that dpkg knows of, such as the arm64 one beside the amd64 one.
-package_installed() {
-  local architectures="${1##*:}"
-  if [[ "$1" != *:* ]]; then
-    architectures="$(dpkg --print-architecture)|all"
-  fi
-  dpkg-query -W -f='${Status} ${Architecture}\n' "$1" 2>/dev/null |
-    grep -Eqx "install ok installed ($architectures)"
+# wrong_call USAGE: ends a script called with an option or argument it does not know, before it
+# has done anything, with its usage line and status 2.
+wrong_call() {
+  echo "Usage: $1" >&2
+  exit 2
 }
 
-# sudo_refusal: why sudo cannot run commands as root for this user; nothing when it can. Where
-# sudo wants a password and a terminal can take it, sudo asks for it here, once.
-sudo_refusal() {
-  if ! command -v sudo >/dev/null; then
-    echo "sudo is not installed"
-  elif sudo -n true 2>/dev/null; then
-    return 0
-  elif ! (: </dev/tty) 2>/dev/null; then
-    echo "sudo wants a password, and there is no terminal to ask for it"
-  elif ! sudo -v; then
-    echo "sudo does not let $(id -un) run commands as root"
-  fi
-}
-
-# held_apt_lock: "LOCK held by COMMAND (process PID)" for the first of apt's two locks that a
-# process holds, nothing when neither is held: the package lists' lock, which apt-get update
-# takes and apt's DPkg::Lock::Timeout does not wait for, and dpkg's frontend lock, which every
-# apt and dpkg that installs takes. apt and dpkg lock with fcntl, which flock does not see;
-# lslocks lists those locks to any user, but their paths to root only, so the lock is found by
-# its file's device and inode.
-held_apt_lock() {
-  local locks lock id
-  # lslocks stops at a lock whose file it cannot name, as one in a folder being unmounted; apt
-  # then says itself when it finds a lock held after all.
-  locks="$(lslocks --noheadings --raw --output MAJ:MIN,INODE,COMMAND,PID 2>/dev/null || true)"
-  for lock in /var/lib/apt/lists/lock /var/lib/dpkg/lock-frontend; do
-    id="$(stat -c '%Hd:%Ld %i' "$lock" 2>/dev/null)" || continue
-    if awk -v id="$id" -v lock="$lock" '$1 " " $2 == id && !found {
-        print lock " held by " $3 " (process " $4 ")"; found = 1 }
-      END { exit !found }' <<<"$locks"; then
-      return 0
-    fi
-  done
-}
-
-# wait_for_apt: waits until no other apt holds apt's locks, as one does for a while on a machine
-# that runs its unattended upgrades after booting; says on standard error what it waits for, and
-# fails when the locks are still held after 5 minutes.
-wait_for_apt() {
-  local deadline=$((SECONDS + 300)) held said=""
-  while held="$(held_apt_lock)" && [[ -n "$held" ]]; do
-    if ((SECONDS >= deadline)); then
-      echo "$SCRIPT: gave up after 5 minutes, $held; run $SCRIPT again once it has ended" >&2
-      return 1
-    fi
-    if [[ "$held" != "$said" ]]; then
-      echo "Waiting for another apt, at most 5 minutes: $held" >&2
-      said="$held"
-    fi
-    sleep 2
-  done
-}
-
-# apt_get ARGUMENTS...: runs apt-get as root without questions, once no other apt is at work;
-# should another take dpkg's locks first after all, apt itself waits for them a minute more.
-apt_get() {
-  wait_for_apt
-  "${AS_ROOT[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -o DPkg::Lock::Timeout=60 "$@"
-}
-
-# install_as_root WHAT APT_GET_ARGUMENTS...: installs WHAT with apt-get as root, after updating
-# the package lists. Where sudo cannot run apt-get for this user, names WHAT, says why, and
-# prints the apt-get line an administrator must run instead; then fails.
-install_as_root() {
-  local what="$1" refusal=""
-  shift
-  if ((EUID != 0)); then
-    refusal="$(sudo_refusal)"
-  fi
-  if [[ -n "$refusal" ]]; then
-    echo "$SCRIPT needs $what and cannot install them, as $refusal." >&2
-    echo "An administrator must install them, as root:" >&2
-    echo "  apt-get $*" >&2
-    return 1
-  fi
-  echo "Installing $what"
-  apt_get update -qq
-  apt_get -qq "$@" >/dev/null
-}
-
-# Installs those of the given Debian packages that are missing; quick when none is.
-ensure_packages() {
-  local missing=()
-  local package
-  for package in "$@"; do
-    if ! package_installed "$package"; then
-      missing+=("$package")
-    fi
-  done
-  if ((${#missing[@]} == 0)); then
-    return 0
-  fi
-  install_as_root "the Debian packages ${missing[*]}" install --no-install-recommends "${missing[@]}"
-}
-
-# build NAME [CMAKE_ARGS...]: configures and builds into build/NAME; prints nothing but errors
-# and warnings.
-build() {
-  local name="$1"
-  shift
-  local dir="$REPO/build/$name"
-  cmake -S "$REPO" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -- -k 0 | { grep -Ev '^\[[0-9]+/[0-9]+\] ' || true; }
-  return "${PIPESTATUS[0]}"
-}
-
-# quietly COMMAND...: runs the command and shows its output only when it fails.
-quietly() {
-  local output
-  if ! output="$("$@" 2>&1)"; then
-    echo "$output" >&2
-    echo "$SCRIPT: failed: $*" >&2
-    return 1
-  fi
-}
-
-# timed COMMAND...: runs the command, then prints how many seconds it took.
-timed() {
-  local started=$SECONDS
-  "$@"
-  echo "    ($((SECONDS - started)) s)"
-}
-
-# copy_sources DIR: copies the source tree, without build/, build-* and .git, into DIR.
-copy_sources() {
-  mkdir -p "$1"
-  tar -C "$REPO" --exclude=./build --exclude='./build-*' --exclude=./.git -cf - . |
-    tar -C "$1" -xf -
-}
+source "$REPO/scripts/root.sh"
+source "$REPO/scripts/apt.sh"
+source "$REPO/scripts/build.sh"

@@ -22,7 +22,6 @@ namespace {
 // wrote there, and is on the storage before the run says it was delivered. Standard output and
 // error are the test's own, pointed at the log for the while.
 TEST(DeliverReportLinuxTest, FileTheCallerOpenedIsWrittenThroughItsDescriptorAndSynchronised) {
-  TARNWICK_LEFT_OUT_WITHOUT_SYSTEM_CALL_SEAM();
   const test::TempDir dir;
   const std::string log = dir / "build.log";
   ReportInfo report;

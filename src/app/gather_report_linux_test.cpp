@@ -18,7 +18,6 @@ namespace {
 // report without its section would pass for one of a missing file; for want of memory it is a
 // memory failure like any other. A missing file stays silent.
 TEST(GatherReportLinuxTest, InputsThatCannotBeOpenedForWantOfResourcesEndTheRun) {
-  TARNWICK_LEFT_OUT_WITHOUT_SYSTEM_CALL_SEAM();
   const test::TempDir dir;
   Options header;
   header.headerFileName = dir.Write("cfg.h", "#define _CFGID_TTNR 4711\n");

@@ -43,9 +43,6 @@ TEST(HexFileSizeTest, FifosAndDevicesHaveNoSize) {
 // Opening a FIFO would let a writer that waits for its reader go, and its text would be lost
 // once the FIFO were closed again; opening a device can move it (a serial line, a tape).
 TEST(HexFileSizeTest, FifosAndDevicesAreNeverOpened) {
-  TARNWICK_LEFT_OUT_WHEN_EMULATED(
-      "/proc/TID/syscall, which tells that the FIFO's writer waits in its open, shows qemu's "
-      "amd64 system calls, not the test's arm64 ones");
   const test::TempDir dir;
   const std::string text = ManyLines();
   BlockedFifoWriter writer(dir / "fifo", text);
@@ -61,7 +58,6 @@ TEST(HexFileSizeTest, FifosAndDevicesAreNeverOpened) {
 // just after, while the run asks whether it may read what it looked at. What is put there is
 // never opened; once the run has looked at the regular file, that file is the one measured.
 TEST(HexFileSizeTest, InputSwappedAtTheLookIsNeverOpened) {
-  TARNWICK_LEFT_OUT_WITHOUT_SYSTEM_CALL_SEAM();
   struct Case {
     const char* name;
     bool terminal;
@@ -100,7 +96,6 @@ TEST(HexFileSizeTest, InputSwappedAtTheLookIsNeverOpened) {
 // the path. The test runs the question as another user where it runs as root, whom every file
 // may be read by.
 TEST(HexFileSizeTest, OnlyAFileThisUserMayReadHasASizeAndNoneIsOpened) {
-  TARNWICK_LEFT_OUT_WITHOUT_SYSTEM_CALL_SEAM();
   struct Case {
     const char* name;
     std::vector<test::SystemCallRule> rules;

@@ -143,7 +143,6 @@ std::vector<FailureCase> FailureCases() {
 class OutputFileFailureTest : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(OutputFileFailureTest, OldReportStaysOrTheNewOneIsWholeAndSynchronised) {
-  TARNWICK_LEFT_OUT_WITHOUT_SYSTEM_CALL_SEAM();
   const FailureCase& c = GetParam();
   const test::TempDir dir;
   const std::string path = c.old ? dir.Write("report.html", *c.old) : dir / "report.html";
@@ -182,7 +181,6 @@ struct RaceCase {
 class OutputFileRaceTest : public testing::TestWithParam<RaceCase> {};
 
 TEST_P(OutputFileRaceTest, OnlyAFileTheRunMadeIsRemoved) {
-  TARNWICK_LEFT_OUT_WITHOUT_SYSTEM_CALL_SEAM();
   const RaceCase& c = GetParam();
   const test::TempDir dir;
   const std::string end = dir / "new.html";

@@ -189,7 +189,6 @@ WriteResult WriteWithFailingCalls(const std::vector<FailingCall>& failing, const
 }
 
 TEST_F(OutputFileTest, FailureOfEveryWriteOrSynchroniseIsUndone) {
-  TARNWICK_LEFT_OUT_WITHOUT_SYSTEM_CALL_SEAM();
   // A write error the storage reports only when the file is synchronised (a full thin volume,
   // NFS), a full disk at the first write, and both on a file system without locks, where a file
   // the run created still goes.

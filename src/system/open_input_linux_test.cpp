@@ -30,7 +30,6 @@ std::string Content(const FileDescriptor& file) {
 // Where /proc is missing (the second open, through /proc, fails as it would there), the path is
 // opened again: only the file looked at is kept, whatever the path leads to by then.
 TEST(OpenInputTest, WithoutProcOnlyTheFileLookedAtIsKept) {
-  TARNWICK_LEFT_OUT_WITHOUT_SYSTEM_CALL_SEAM();
   struct Case {
     const char* name;
     // Put at the path just before the third open, the one by the path again; empty: nothing.
@@ -71,7 +70,6 @@ TEST(OpenInputTest, OnlyTheKindsWantedAreOpened) {
 // A look or an open that fails for want of descriptors or memory says nothing about the file:
 // the caller learns why, where a missing or unreadable file gives no failure.
 TEST(OpenInputTest, FailuresThatAreNoPropertyOfTheFileAreReported) {
-  TARNWICK_LEFT_OUT_WITHOUT_SYSTEM_CALL_SEAM();
   struct Case {
     // Which openat fails: 1 the look (O_PATH), 2 the open through /proc, 3 the open by the path
     // again where /proc is missing.

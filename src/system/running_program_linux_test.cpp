@@ -6,7 +6,6 @@
 
 #include <cerrno>
 
-#include "left_out.h"
 #include "system/file_descriptor.h"
 #include "system/same_file.h"
 #include "system_call_seam_linux.h"
@@ -16,7 +15,6 @@ namespace {
 
 // The test program itself was started by a path: the one that leads to the file /proc names.
 TEST(RunningProgramTest, StartedPathNamesTheRunningProgram) {
-  TARNWICK_LEFT_OUT_WHEN_EMULATED("under qemu, /proc/self/exe is qemu's own program file");
   const std::string started = StartedPath();
   ASSERT_FALSE(started.empty());
   EXPECT_TRUE(IsSameRegularFile(started, kRunningProgramLink)) << started;
@@ -38,7 +36,6 @@ TEST(RunningProgramTest, KnowsItsFileByDescriptorAndByName) {
 // failed are the first status call of each check: of /proc/self/exe (lstat, before reading the
 // link; stat, after the open file's own fstat).
 TEST(RunningProgramTest, WithoutProcTheStartedPathStillNamesTheProgram) {
-  TARNWICK_LEFT_OUT_WITHOUT_SYSTEM_CALL_SEAM();
   const RunningProgram program;
   const FileDescriptor own(::open(kRunningProgramLink, O_RDONLY | O_CLOEXEC));
   ASSERT_TRUE(own.IsOpen());

@@ -60,7 +60,6 @@ TEST_F(TextSourceTest, WhatIsNeitherARegularFileNorAPipeGivesNoLines) {
 // not even when another program puts it at the header's path just as the run opens it. Once the
 // run has looked at the regular file there, that file is read.
 TEST_F(TextSourceTest, DeviceIsNeverOpened) {
-  TARNWICK_LEFT_OUT_WITHOUT_SYSTEM_CALL_SEAM();
   const test::WatchedTerminal terminal;
   EXPECT_EQ(AllLines(terminal.path()), Lines());
   EXPECT_FALSE(terminal.WasOpened());

@@ -10,7 +10,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "left_out.h"
 #include "system/file_descriptor.h"
 #include "system/write_all.h"
 #include "tarnwick_runner.h"
@@ -210,15 +209,11 @@ RunResult StartWithoutProc(const NestedDirectory& directory, const std::string& 
 }
 
 TEST(BannerAsRoot, NamesAndLinksDecideWithoutProc) {
-  TARNWICK_LEFT_OUT_WHEN_SANITIZED("the sanitizers' runtime needs /proc");
   ExpectStartCasesAtDepth(0, 0, StartWithoutProc);
 }
 
 // Too long for the kernel to name the running executable's path.
 TEST(BannerTest, NamesAndLinksDecideAtAPathLongerThan4096Characters) {
-  TARNWICK_LEFT_OUT_WHEN_EMULATED(
-      "past 4096 characters the program's file is found by comparing it with /proc/self/exe, "
-      "which under qemu is qemu's own program file");
   ExpectStartCasesAtDepth(21, 4096);
 }
 

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "delivery_helpers.h"
-#include "left_out.h"
 #include "system/file_descriptor.h"
 #include "tarnwick_runner.h"
 
@@ -242,9 +241,6 @@ TEST(DeliverySignalTest, SignalWhileAnotherProcessHoldsTheLockEndsTheRun) {
 }
 
 TEST(DeliverySignalTest, SignalWhileOpeningAPipeWithoutReaderEndsTheRun) {
-  TARNWICK_LEFT_OUT_WHEN_EMULATED(
-      "/proc/PID/syscall, which tells that the run waits in open, shows qemu's amd64 system "
-      "calls, not the program's arm64 ones");
   const TempDir dir;
   const std::string target = dir / "pipe";
   ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
@@ -347,12 +343,6 @@ TEST(DeliveryInStickyFoldersAsRootAlone, FileOrPipePlantedByAnotherUserIsRefused
 }
 
 TEST(DeliveryOutOfMemoryTest, AllocationFailingAnywhereLeavesTheTargetAbsentAsItWasOrWhole) {
-  TARNWICK_LEFT_OUT_WHEN_SANITIZED(
-      "the sanitizers bring an allocator of their own, which must be the first library loaded "
-      "and cannot be replaced by the failing one");
-  TARNWICK_LEFT_OUT_FOR_STATIC_PROGRAM(
-      IsStaticallyLinked(TarnwickExecutable()),
-      "it loads no library, so LD_PRELOAD cannot put the failing allocator into it");
   const std::vector<std::string> args = {
       "--hbn", "label", "--csd", "crc32 at 0x00003214 value 0x12345678 endian LITTLE resolved YES"};
   const std::string report = ReportOf(args);

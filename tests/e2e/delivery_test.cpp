@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "delivery_helpers.h"
-#include "left_out.h"
 #include "output_file_cases_linux.h"
 #include "system/file_descriptor.h"
 #include "tarnwick_runner.h"
@@ -304,9 +303,6 @@ TEST(DeliveryAsRoot, ReportThatDoesNotFitLeavesTheTargetAsItWas) {
 }
 
 TEST(DeliveryTest, EndingSignalDuringTheWriteTakesEffectOnceTheReportIsWhole) {
-  TARNWICK_LEFT_OUT_WHEN_EMULATED(
-      "the signal is timed from the report file's lock, which the test waits 10 s for; under "
-      "qemu and strace a run on a busy machine may take longer to reach it");
   const std::vector<std::string> args = ManyDescriptions(4000);
   const std::string report = ReportOf(args);
   // Longer than the new report, so that a report cut short or left uncut shows.
@@ -356,8 +352,6 @@ TEST(DeliveryTest, TwoRunsOnOneTargetLeaveOneWholeReport) {
 }
 
 TEST(DeliveryTest, RunningOutOfMemoryNeverAbortsTheRun) {
-  TARNWICK_LEFT_OUT_WHEN_SANITIZED(
-      "the sanitizers' runtime takes memory of its own, more than these limits leave");
   const std::vector<std::string> descriptions = ManyDescriptions(2000);
   const std::string report = ReportOf(descriptions);
   const TempDir dir;

@@ -10,7 +10,6 @@
 #include <string>
 #include <thread>
 
-#include "left_out.h"
 #include "system/file_descriptor.h"
 #include "tarnwick_runner.h"
 
@@ -96,10 +95,6 @@ TEST(InputsTest, LeaseOnTheHeaderIsWaitedFor) {
 // descriptor and its open fails; the HEX file, only looked at, is measured all the same. (With
 // fewer, the dynamic loader cannot start the program at all.)
 TEST(InputsTest, NoDescriptorLeftForAnInputEndsTheRun) {
-  TARNWICK_LEFT_OUT_WHEN_SANITIZED(
-      "the sanitizers' runtime needs descriptors of its own under the limit");
-  TARNWICK_LEFT_OUT_WHEN_EMULATED(
-      "qemu, which starts the arm64 program, needs descriptors of its own under the limit");
   const TempDir dir;
   const std::string header = dir.Write("cfg.h", "#define _CFGID_TTNR 4711\n");
   const std::string hexFile = dir.Write("app.hex", "12345");

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "left_out.h"
 #include "tarnwick_runner.h"
 
 namespace tarnwick::e2e {
@@ -29,7 +28,6 @@ const char kNewerCalls[] =
     "?memfd_secret,?process_mrelease,?futex_waitv,?set_mempolicy_home_node";
 
 TEST(OlderKernelTest, CallsNewerThanTheOldestKernelAnsweringEnosysChangeNothing) {
-  TARNWICK_LEFT_OUT_WHEN_EMULATED("strace would see qemu's system calls, not the program's");
   const std::string fixtures = TARNWICK_FIXTURES;
   const std::vector<std::string> args = {
       "--hbn",  "label",

@@ -7,7 +7,6 @@
 #include <sstream>
 #include <string>
 
-#include "left_out.h"
 #include "side_effect_witnesses_linux.h"
 #include "tarnwick_runner.h"
 
@@ -59,9 +58,6 @@ TEST(OutputTest, HexPathThatIsNoRegularFileGivesNoSizeAndNeverBlocks) {
 // `mkfifo f; seq 1 100000 > f & Tarnwick --hpn f`: the writer still waits for the reader it was
 // meant for, which then gets its text whole.
 TEST(OutputTest, FifoAsHexPathLeavesItsWaitingWriterAlone) {
-  TARNWICK_LEFT_OUT_WHEN_EMULATED(
-      "/proc/TID/syscall, which tells that the FIFO's writer waits in its open, shows qemu's "
-      "amd64 system calls, not the test's arm64 ones");
   const TempDir dir;
   std::string text;
   for (int i = 1; i <= 100000; ++i) text += std::to_string(i) + "\n";

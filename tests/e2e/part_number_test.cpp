@@ -10,7 +10,6 @@
 #include <string>
 #include <thread>
 
-#include "left_out.h"
 #include "system/file_descriptor.h"
 #include "tarnwick_runner.h"
 
@@ -96,9 +95,6 @@ TEST(PartNumberTest, HeaderFromANamedPipeIsReadAsItComes) {
 // with far less address space than the file's size. AddressSanitizer reserves more address space
 // than that for itself, so there the run goes without the limit.
 TEST(PartNumberTest, HeaderOfFiftyMillionLinesIsReadInLittleMemory) {
-  TARNWICK_LEFT_OUT_WHEN_EMULATED(
-      "the address-space limit would hold qemu itself, which reserves more than 256 MiB for the "
-      "code it translates");
   const TempDir dir;
   const std::string path = dir / "cfg.h";
   {

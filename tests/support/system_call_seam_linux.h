@@ -5,15 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "left_out.h"
-
-// Ends a test that stops system calls as left out under an emulator, which passes no seccomp
-// filter on to the kernel.
-#define TARNWICK_LEFT_OUT_WITHOUT_SYSTEM_CALL_SEAM()                \
-  TARNWICK_LEFT_OUT_WHEN_EMULATED(                                  \
-      "qemu refuses seccomp filters, through which the test stops " \
-      "or fails system calls")
-
 namespace tarnwick::test {
 
 // What happens to calls of one system call (SYS_openat, ...) made by the code under test.

@@ -26,7 +26,6 @@ std::string ReadWhole(const std::string& path) {
 }
 
 TEST(SystemCallSeamTest, FailsTheNthCallAndActsBeforeAnother) {
-  TARNWICK_LEFT_OUT_WITHOUT_SYSTEM_CALL_SEAM();
   const TempDir dir;
   const std::string path = dir.Write("input", "first");
   std::array<int, 3> dupErrors = {};
@@ -53,7 +52,6 @@ TEST(SystemCallSeamTest, FailsTheNthCallAndActsBeforeAnother) {
 }
 
 TEST(SystemCallSeamTest, RuleForEveryCallFailsEach) {
-  TARNWICK_LEFT_OUT_WITHOUT_SYSTEM_CALL_SEAM();
   std::array<int, 2> errors = {};
   const std::map<long, int> counts = RunWithSystemCallRules({FailCall(SYS_dup, 0, EBADF)}, [&] {
     for (int& error : errors) error = ::dup(0) < 0 ? errno : 0;
@@ -63,7 +61,6 @@ TEST(SystemCallSeamTest, RuleForEveryCallFailsEach) {
 }
 
 TEST(SystemCallSeamTest, BodysExceptionComesBack) {
-  TARNWICK_LEFT_OUT_WITHOUT_SYSTEM_CALL_SEAM();
   EXPECT_THROW(
       RunWithSystemCallRules({FailCall(SYS_dup, 1, EBADF)}, [] { throw std::runtime_error("x"); }),
       std::runtime_error);

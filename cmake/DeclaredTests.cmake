@@ -1,0 +1,46 @@
+# Run by CTest after the cases of one GoogleTest program are added: sets on them the properties
+# that tests/declared_tests.txt declares. Its caller (tarnwick_discover_tests) sets
+#   declared_cases  the program's cases
+#   label           the label of all of them (the program's name, "windows")
+#   root_label      the label of those that need root too ("root", "windows-root")
+#   left_out_kinds  the kinds of build this one is ("sanitized", "emulated"), whose lines leave
+#                   a case out here
+#   declarations    the path of tests/declared_tests.txt
+file(STRINGS "${declarations}" lines REGEX "^[a-z]")
+set(root_cases)
+set(alone_cases)
+set(left_out_cases)
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES "^([a-z-]+) +([^ ]+)")
+    message(FATAL_ERROR "${declarations}: not a declaration: ${line}")
+  endif()
+  set(kind "${CMAKE_MATCH_1}")
+  list(FIND left_out_kinds "${kind}" left_out_here)
+  # The pattern's * stands for any text; every other character stands for itself.
+  string(REGEX REPLACE "([][.+?^$(){}|\\\\])" "\\\\\\1" regex "${CMAKE_MATCH_2}")
+  string(REPLACE "*" ".*" regex "${regex}")
+  foreach(case IN LISTS declared_cases)
+    if(NOT case MATCHES "^${regex}$")
+      continue()
+    elseif(kind STREQUAL "root" OR kind STREQUAL "root-alone")
+      list(APPEND root_cases "${case}")
+      if(kind STREQUAL "root-alone")
+        list(APPEND alone_cases "${case}")
+      endif()
+    elseif(left_out_here GREATER -1)
+      list(APPEND left_out_cases "${case}")
+    elseif(NOT kind MATCHES "^(sanitized|emulated|static)$")
+      message(FATAL_ERROR "${declarations}: unknown kind ${kind}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+foreach(case IN LISTS root_cases)
+  set_tests_properties("${case}" PROPERTIES LABELS "${label};${root_label}")
+endforeach()
+foreach(case IN LISTS alone_cases)
+  set_tests_properties("${case}" PROPERTIES RUN_SERIAL TRUE)
+endforeach()
+# Last: a case left out is not run at all, whatever else it needs.
+foreach(case IN LISTS left_out_cases)
+  set_tests_properties("${case}" PROPERTIES LABELS "${label};left-out" DISABLED TRUE)
+endforeach()
