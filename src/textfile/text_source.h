@@ -3,11 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#ifdef _WIN32
-#include "system/file_handle.h"
-#else
-#include "system/file_descriptor.h"
-#endif
+#include "system/open_file.h"
 
 namespace tarnwick {
 
@@ -29,11 +25,7 @@ class TextSource {
 
  private:
   // The open file; owns nothing when the file was not opened or is not read as text.
-#ifdef _WIN32
-  system::FileHandle file;
-#else
-  system::FileDescriptor file;
-#endif
+  system::OwnedFile file;
 };
 
 }  // namespace tarnwick
