@@ -221,8 +221,7 @@ TEST_F(OutputFileTest, FailureOfEveryWriteOrSynchroniseIsUndone) {
   }
   // Under a filter that fails nothing, the same run writes the report.
   const std::string path = dir.Write("report.html", longer);
-  EXPECT_EQ(WriteWithFailingCalls({}, path, kText),
-            WriteResult::written);
+  EXPECT_EQ(WriteWithFailingCalls({}, path, kText), WriteResult::written);
   EXPECT_EQ(test::ReadFile(path), kText);
 }
 

@@ -318,8 +318,8 @@ TEST(DeliveryTest, EndingSignalDuringTheWriteTakesEffectOnceTheReportIsWhole) {
     programArgs.insert(programArgs.end(), {"--out", target});
     RunOptions options;
     options.executable = "/usr/bin/strace";
-    const RunResult run = RunTarnwick(
-        SignalledCallWords("pwrite64", signal, 1, programArgs), options);
+    const RunResult run =
+        RunTarnwick(SignalledCallWords("pwrite64", signal, 1, programArgs), options);
     EXPECT_EQ(run.exitStatus, 128 + signal) << signal;
     EXPECT_TRUE(ReadFile(target) == report) << signal;
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"}) << signal;
