@@ -1,6 +1,7 @@
 #include "delivery/callers_file.h"
 
 #include "delivery/file_primitives.h"
+#include "system/same_file.h"
 
 namespace tarnwick {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "system/same_file.h"
+#include "system/open_file.h"
 
 namespace tarnwick {
 

@@ -9,28 +9,21 @@
 #include <string>
 #include <string_view>
 
+#include "system/open_file.h"
 #include "system/running_program.h"
 #include "system/same_file.h"
 
-#ifdef _WIN32
-#include "system/file_handle.h"
-#else
+#ifndef _WIN32
 #include <csignal>
-
-#include "system/file_descriptor.h"
 #endif
 
 namespace tarnwick::delivery {
 
 using system::OpenFile;
+using system::OwnedFile;
 // The running program's own file, which the run must never overwrite: not every kernel refuses
 // to open it for writing.
 using system::RunningProgram;
-#ifdef _WIN32
-using OwnedFile = system::FileHandle;
-#else
-using OwnedFile = system::FileDescriptor;
-#endif
 
 // Holds the signals that end a run from outside (Ctrl-C and Ctrl-Break on Windows) while it
 // lives; on its end, one that came in the meantime ends the run as it would have.

@@ -212,10 +212,9 @@ TEST_F(OutputFileTest, FailureOfEveryWriteOrSynchroniseIsUndone) {
     }
     std::filesystem::remove(dir / "report.html");
   }
-  // Without them, the same run writes the report.
+  // Under a filter that fails nothing, the same run writes the report.
   const std::string path = dir.Write("report.html", longer);
-  EXPECT_EQ(WriteWithFailingCalls({{SYS_fallocate, EOPNOTSUPP}}, path, kText),
-            WriteResult::written);
+  EXPECT_EQ(WriteWithFailingCalls({}, path, kText), WriteResult::written);
   EXPECT_EQ(test::ReadFile(path), kText);
 }
 

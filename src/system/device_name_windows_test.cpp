@@ -34,6 +34,8 @@ TEST(DeviceNameTest, NamesWindowsTakesToADeviceOrAPipe) {
            Case{"COM\xB9", true, false},
            Case{"CONIN$", true, false},
            Case{"conout$", true, false},
+           // After \\?\ Windows takes a reserved name to a file on disk; refused all the same.
+           Case{"\\\\?\\C:\\dir\\NUL", true, false},
            // The device namespace.
            Case{"\\\\.\\COM1", true, false},
            Case{"\\\\.\\COM10", true, false},

@@ -2,14 +2,12 @@
 
 #include <string>
 
-#ifdef _WIN32
-#include "system/file_handle.h"
-#else
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/types.h>
-
-#include "system/file_descriptor.h"
 #endif
+
+#include "system/open_file.h"
 
 namespace tarnwick::system {
 
@@ -25,11 +23,7 @@ enum class InputFailure {
 
 // An input as the run opened or looked at it; `file` owns nothing when it was not opened.
 struct Input {
-#ifdef _WIN32
-  FileHandle file;
-#else
-  FileDescriptor file;
-#endif
+  OwnedFile file;
   InputFailure failure = InputFailure::none;
 };
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "system/same_file.h"
+#include "system/open_file.h"
 
 namespace tarnwick::system {
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "system/same_file.h"
+
 namespace tarnwick::system {
 
 std::string RunningProgramPath() {

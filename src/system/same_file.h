@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "system/open_file.h"
+
 #ifndef _WIN32
 struct stat;
 #endif
@@ -16,13 +18,6 @@ bool IsSameRegularFile(const std::string& first, const std::string& second);
 #ifndef _WIN32
 // True when the two statuses are of one file: the same device and inode.
 bool IsSameFile(const struct stat& first, const struct stat& second);
-#endif
-
-// The system's handle of an open file: a descriptor on Linux, a HANDLE on Windows.
-#ifdef _WIN32
-using OpenFile = void*;
-#else
-using OpenFile = int;
 #endif
 
 // True when the open file `file` is the file that `path` names, of whatever kind.

@@ -7,7 +7,7 @@
 
 namespace tarnwick::system {
 
-bool WriteAll(int fd, std::string_view text) {
+bool WriteAll(OpenFile fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = ::write(fd, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;

@@ -7,7 +7,7 @@
 
 namespace tarnwick::system {
 
-bool WriteAll(void* file, std::string_view text) {
+bool WriteAll(OpenFile file, std::string_view text) {
   while (!text.empty()) {
     // One call writes at most what a DWORD counts.
     const auto size = static_cast<DWORD>(std::min<std::size_t>(text.size(), MAXDWORD));

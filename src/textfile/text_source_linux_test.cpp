@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "all_lines.h"
+#include "hang_guard.h"
 #include "side_effect_witnesses_linux.h"
 #include "system/file_descriptor.h"
 #include "system/write_all.h"
@@ -153,7 +154,8 @@ TEST_F(TextSourceTest, NamedPipeIsReadAlsoWhenItsWriterComesLater) {
     // Waits until the reader has the pipe open, and a little longer, so that the reader finds it
     // without a writer; a writer cannot open a pipe without a reader without waiting.
     system::FileDescriptor file;
-    for (int attempt = 0; attempt < 500 && !file.IsOpen(); ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + test::kHangGuard;
+    while (!file.IsOpen() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       file = system::FileDescriptor(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     }
@@ -169,7 +171,8 @@ TEST_F(TextSourceTest, NamedPipeIsReadAlsoWhenItsWriterComesLater) {
 }
 
 // The definition can only be told from a pipe whose writer has not finished yet when the reader
-// stops at it: the writer keeps its end open until the reader is done, or for 5 s.
+// stops at it: the writer keeps its end open until the reader is done (or, should the reader wait
+// for the rest of the pipe, until test::kHangGuard has passed).
 TEST_F(TextSourceTest, PartNumberIsReadNoFurtherThanTheDefinition) {
   const std::string path = dir / "fifo";
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
@@ -180,7 +183,8 @@ TEST_F(TextSourceTest, PartNumberIsReadNoFurtherThanTheDefinition) {
     if (!file.IsOpen()) return;
     const std::string header = "#define A 1\n#define _CFGID_TTNR 5\n#define _CFGID_TTNR 6\n";
     if (::write(file.Get(), header.data(), header.size()) == static_cast<ssize_t>(header.size())) {
-      for (int i = 0; i < 500 && !readerDone; ++i) {
+      const auto deadline = std::chrono::steady_clock::now() + test::kHangGuard;
+      while (!readerDone && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
     }

@@ -1,5 +1,5 @@
 // A report that cannot be delivered, or a run ended from outside, leaves the target as it was:
-// on file systems that cannot reserve space, under a file-size limit, beside another run on the
+// on a disk that runs full while it is written, under a file-size limit, beside another run on the
 // same name, in a shared folder where another user planted the name, and when memory runs out.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,13 +10,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -43,13 +41,13 @@ std::string MountSmall(const std::string& make) {
 // its first byte on, so that every byte the new one overwrote shows.
 std::string PreviousReport(std::size_t size) { return std::string(size, 'o'); }
 
-TEST(DeliveryUndoAsRoot, ReportThatDoesNotFitWhereNothingCanBeReservedLeavesTheOldReport) {
+TEST(DeliveryUndoAsRoot, ReportThatDoesNotFitOnANearlyFullDiskLeavesTheOldReport) {
   const std::vector<std::string> args = ManyDescriptions(2000);
   ASSERT_GT(ReportOf(args).size(), std::size_t{1024} * 1024);
   const std::string previous = PreviousReport(80000);
-  // A folder on a nearly full file system whose files cannot reserve space: the disk fills up
-  // while the report is written over the old one. A little room is left, so that the report
-  // first grows the old file, too.
+  // A folder on a nearly full file system whose files are mapped block by block (ext3, and ext4
+  // without extents): the disk fills up while the report is written over the old one. A little
+  // room is left, so that the report first grows the old file, too.
   const std::string fillAndRun =
       "mkdir \"$d/reports\"; cp \"$old\" \"$d/reports/report.html\"\n"
       "dd if=/dev/zero of=\"$d/room\" bs=1k count=32 status=none\n"
@@ -82,8 +80,7 @@ TEST(DeliveryUndoAsRoot, FileSizeLimitBelowTheOldLengthLeavesTheOldReport) {
   const std::vector<rlim_t> limits = {100000, report.size() - 1, report.size()};
   std::string eachLimit = "for limit in";
   for (const rlim_t limit : limits) eachLimit += " " + std::to_string(limit);
-  // On a file system that reserves space, one that reserves it without looking at the limit
-  // within the old length, and one that cannot reserve.
+  // The limit is the kernel's, whatever file system holds the report: the same on three kinds.
   for (const auto& [fileSystem, mount] : std::vector<std::pair<std::string, std::string>>{
            {"tmpfs", "mount_here -t tmpfs -o size=4m tarnwick-test \"$d\"\n"},
            {"ext4", MountSmall("mkfs.ext4 -q -F")},
@@ -158,69 +155,15 @@ TEST(DeliveryOwnFileTest, RunThatCreatedTheFileAndFailsLeavesTheReportOfAnotherR
 TEST(DeliveryOwnFileTest, SignalBetweenTheCreateAndTheLockLeavesNoEmptyFile) {
   const TempDir dir;
   const std::string target = dir / "report.html";
+  // The signal comes as the run, having created the file, enters the call that locks it.
   RunOptions options;
   options.executable = "/usr/bin/strace";
-  options.whileRunning = [&](pid_t tracer) {
-    // The file appears before the slowed call that locks it.
-    EXPECT_TRUE(WaitFor([&] { return ::access(target.c_str(), F_OK) == 0; }));
-    const pid_t program = TracedProgram(tracer);
-    EXPECT_GT(program, 0);
-    if (program > 0) ::kill(program, SIGTERM);
-  };
-  const RunResult run = RunTarnwick(
-      SlowedCallWords("flock", "delay_enter=" + kSlowedCall, {"--out", target}), options);
+  const RunResult run =
+      RunTarnwick(SignalledCallWords("flock", SIGTERM, 1, {"--out", target}), options);
   EXPECT_EQ(run.exitStatus, 128 + SIGTERM);
   // Either the run gave up before it had the lock, or it finished the report first.
   const std::string content = ReadFile(target);
   EXPECT_TRUE(content == "<missing>" || content == kEmptyReport) << content;
-}
-
-// Whether the process `pid` has the file `path` open.
-bool HasOpen(pid_t pid, const std::string& path) {
-  const struct stat file = StatusOf(path);
-  // The process may close a descriptor, or end, while its descriptors are looked at.
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry("/proc/" + std::to_string(pid) + "/fd", error),
-       end;
-       !error && entry != end; entry.increment(error)) {
-    const struct stat opened = StatusOf(entry->path());
-    if (opened.st_dev == file.st_dev && opened.st_ino == file.st_ino) return true;
-  }
-  return false;
-}
-
-// Whether the process `pid` waits inside an open: the same open system call seen twice, 300 ms
-// apart, which no open of an ordinary file takes.
-bool BlockedInOpen(pid_t pid) {
-  const auto systemCall = [&] {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
-    std::string line;
-    std::getline(file, line);
-    return line;
-  };
-  const std::string first = systemCall();
-  if (first.rfind(std::to_string(SYS_openat) + " ", 0) != 0) return false;
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  return systemCall() == first;
-}
-
-// Runs the program with `args` and sends it SIGTERM once `waiting` holds for it. Expects the run
-// to end by that signal within 2 seconds.
-void ExpectSignalEndsTheWait(const std::vector<std::string>& args,
-                             const std::function<bool(pid_t)>& waiting) {
-  auto sent = std::chrono::steady_clock::now();
-  RunOptions options;
-  options.whileRunning = [&](pid_t program) {
-    EXPECT_TRUE(WaitFor([&] { return waiting(program); }));
-    ::kill(program, SIGTERM);
-    sent = std::chrono::steady_clock::now();
-  };
-  const RunResult run = RunTarnwick(args, options);
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - sent);
-  EXPECT_EQ(run.exitStatus, 128 + SIGTERM);
-  EXPECT_LE(took.count(), 2000);
-  EXPECT_EQ(run.err, "");
 }
 
 TEST(DeliverySignalTest, SignalWhileAnotherProcessHoldsTheLockEndsTheRun) {
@@ -229,22 +172,62 @@ TEST(DeliverySignalTest, SignalWhileAnotherProcessHoldsTheLockEndsTheRun) {
   const std::string target = dir.Write("report.html", content);
   system::FileDescriptor holder(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
   ASSERT_EQ(::flock(holder.Get(), LOCK_EX), 0);
-  ExpectSignalEndsTheWait({"--out", target}, [&](pid_t program) {
-    if (!HasOpen(program, target)) return false;
-    // Well into the wait for the lock.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    return true;
-  });
+  // The signal comes as the run tries the lock for the third time, well into its wait. Held, it
+  // could only act once the wait had run out, after hundreds of tries more.
+  const TempDir traced;
+  const std::string log = traced / "flock.log";
+  RunOptions options;
+  options.executable = "/usr/bin/strace";
+  const RunResult run =
+      RunTarnwick(SignalledCallWords("flock", SIGTERM, 3, {"--out", target}, log), options);
+  EXPECT_EQ(run.exitStatus, 128 + SIGTERM);
+  EXPECT_EQ(run.err, "");
+  const std::string calls = ReadFile(log);
+  std::size_t tries = 0;
+  for (std::size_t at = calls.find("flock("); at != std::string::npos;
+       at = calls.find("flock(", at + 1)) {
+    ++tries;
+  }
+  EXPECT_EQ(tries, 3U) << "the wait ends at the try the signal came at";
   EXPECT_TRUE(holder.Close());
   EXPECT_EQ(ReadFile(target), content);
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"});
+}
+
+// Whether the process `pid` waits in an open of `path` that cannot create it, as the writer of a
+// FIFO waits for a reader: the system call it sleeps in, its flags, and the name it was handed,
+// read from the process's memory.
+bool WaitsToOpen(pid_t pid, const std::string& path) {
+  const std::string process = "/proc/" + std::to_string(pid);
+  std::ifstream call(process + "/syscall");
+  long number = -1;
+  std::uintptr_t directory = 0;
+  std::uintptr_t name = 0;
+  std::uintptr_t flags = 0;
+  call >> number >> std::hex >> directory >> name >> flags;
+  if (!call || number != SYS_openat || (flags & O_EXCL) != 0) return false;
+  const system::FileDescriptor memory(::open((process + "/mem").c_str(), O_RDONLY | O_CLOEXEC));
+  std::string named(path.size() + 1, '\0');
+  return memory.IsOpen() &&
+         ::pread(memory.Get(), named.data(), named.size(), static_cast<off_t>(name)) ==
+             static_cast<ssize_t>(named.size()) &&
+         named == path + '\0';
 }
 
 TEST(DeliverySignalTest, SignalWhileOpeningAPipeWithoutReaderEndsTheRun) {
   const TempDir dir;
   const std::string target = dir / "pipe";
   ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
-  ExpectSignalEndsTheWait({"--out", target}, BlockedInOpen);
+  // Without a reader the open never ends; only the signal can end the run before the runner
+  // takes it for hung.
+  RunOptions options;
+  options.whileRunning = [&](pid_t program) {
+    EXPECT_TRUE(WaitFor([&] { return WaitsToOpen(program, target); }));
+    ::kill(program, SIGTERM);
+  };
+  const RunResult run = RunTarnwick({"--out", target}, options);
+  EXPECT_EQ(run.exitStatus, 128 + SIGTERM);
+  EXPECT_EQ(run.err, "");
   EXPECT_TRUE(S_ISFIFO(StatusOf(target).st_mode));
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"pipe"});
 }

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "system/file_descriptor.h"
 
@@ -46,28 +45,40 @@ bool WaitUntilLockedByAnother(const std::string& path) {
   });
 }
 
-std::vector<std::string> SlowedCallWords(const std::string& systemCall, const std::string& delay,
-                                         const std::vector<std::string>& args) {
+namespace {
+
+// strace's command line that starts the built program with `args`, `systemCall` tampered with as
+// `injection` says (strace's -e inject=), the calls of `systemCall` written to `log`.
+std::vector<std::string> InjectedCallWords(const std::string& systemCall,
+                                           const std::string& injection,
+                                           const std::vector<std::string>& args,
+                                           const std::string& log) {
   std::vector<std::string> words = {"-f",
                                     "-o",
-                                    "/dev/null",
+                                    log,
                                     "-E",
                                     "ASAN_OPTIONS=detect_leaks=0",
                                     "-e",
                                     "trace=" + systemCall,
                                     "-e",
-                                    "inject=" + systemCall + ":" + delay,
+                                    "inject=" + systemCall + ":" + injection,
                                     TarnwickExecutable()};
   words.insert(words.end(), args.begin(), args.end());
   return words;
 }
 
-pid_t TracedProgram(pid_t tracer) {
-  std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) +
-                         "/children");
-  pid_t program = 0;
-  children >> program;
-  return program;
+}  // namespace
+
+std::vector<std::string> SlowedCallWords(const std::string& systemCall, const std::string& delay,
+                                         const std::vector<std::string>& args) {
+  return InjectedCallWords(systemCall, delay, args, "/dev/null");
+}
+
+std::vector<std::string> SignalledCallWords(const std::string& systemCall, int signal, int nth,
+                                            const std::vector<std::string>& args,
+                                            const std::string& log) {
+  return InjectedCallWords(
+      systemCall, "signal=" + std::to_string(signal) + ":when=" + std::to_string(nth), args, log);
 }
 
 }  // namespace tarnwick::e2e

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "hang_guard.h"
 #include "tarnwick_runner.h"
 
 namespace tarnwick::e2e {
@@ -28,10 +29,10 @@ constexpr uid_t kUser = 1500;
 // lie where an ordinary user cannot reach it (under /root, say).
 std::string CopyProgramInto(const TempDir& directory);
 
-// Waits, at most 10 seconds, until `condition` holds.
+// Waits until `condition` holds; false when it still does not after test::kHangGuard.
 template <typename Condition>
 bool WaitFor(const Condition& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + test::kHangGuard;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -39,7 +40,7 @@ bool WaitFor(const Condition& condition) {
   return true;
 }
 
-// Waits, at most 10 seconds, until another process holds the lock of the file at `path`.
+// Waits until another process holds the lock of the file at `path`, as WaitFor does.
 bool WaitUntilLockedByAnother(const std::string& path);
 
 // strace's command line that starts the built program with `args`, every call of `systemCall`
@@ -49,7 +50,11 @@ bool WaitUntilLockedByAnother(const std::string& path);
 std::vector<std::string> SlowedCallWords(const std::string& systemCall, const std::string& delay,
                                          const std::vector<std::string>& args);
 
-// The program that strace, running as `tracer`, started: its only child; 0 when there is none.
-pid_t TracedProgram(pid_t tracer);
+// strace's command line that starts the built program with `args` and sends it `signal` as it
+// enters its `nth` call of `systemCall`: at that very call, whatever the machine's speed. The
+// calls of `systemCall` are written to `log`, one a line. Run it as SlowedCallWords' is run.
+std::vector<std::string> SignalledCallWords(const std::string& systemCall, int signal, int nth,
+                                            const std::vector<std::string>& args,
+                                            const std::string& log = "/dev/null");
 
 }  // namespace tarnwick::e2e

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -312,22 +311,14 @@ TEST(DeliveryTest, EndingSignalDuringTheWriteTakesEffectOnceTheReportIsWhole) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGALRM, SIGPWR}) {
     const TempDir dir;
     const std::string target = dir.Write("report.html", previous);
-    // Every write into the file waits 200 ms before it starts: the signal is sent 50 ms after the
-    // program has taken the file's lock, which is within the wait of the first.
+    // The signal comes as the program enters its first write into the file, which the rest of
+    // the report follows.
     std::vector<std::string> programArgs = args;
     programArgs.insert(programArgs.end(), {"--out", target});
     RunOptions options;
     options.executable = "/usr/bin/strace";
-    options.whileRunning = [&](pid_t tracer) {
-      const bool locked = WaitUntilLockedByAnother(target);
-      EXPECT_TRUE(locked) << signal;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      const pid_t program = TracedProgram(tracer);
-      EXPECT_GT(program, 0) << signal;
-      if (locked && program > 0) ::kill(program, signal);
-    };
     const RunResult run =
-        RunTarnwick(SlowedCallWords("pwrite64", "delay_enter=200000", programArgs), options);
+        RunTarnwick(SignalledCallWords("pwrite64", signal, 1, programArgs), options);
     EXPECT_EQ(run.exitStatus, 128 + signal) << signal;
     EXPECT_TRUE(ReadFile(target) == report) << signal;
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"}) << signal;

@@ -43,6 +43,14 @@ TEST(OutputTest, SizeLinesShowTheHexPathAsGivenAndTheSectionTheSizeUnlessItIsZer
   }
 }
 
+// The size is the one the system gives, as for any regular file; the file is never read to count
+// its bytes. The kernel gives most files under /proc a size of 0, whatever they hold.
+TEST(OutputTest, FileUnderProcHasTheSizeTheSystemGivesIt) {
+  const RunResult run = RunTarnwick({"--hpn", "/proc/version"});
+  EXPECT_EQ(run.out, OutputWithHexFile("/proc/version", 0));
+  EXPECT_EQ(run.exitStatus, 0);
+}
+
 TEST(OutputTest, HexPathThatIsNoRegularFileGivesNoSizeAndNeverBlocks) {
   const TempDir dir;
   const std::string fifo = dir / "fifo.hex";

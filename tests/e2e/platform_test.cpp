@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "hang_guard.h"
 #include "tarnwick_runner.h"
 
 namespace tarnwick::e2e {
@@ -263,7 +264,7 @@ TEST_P(WindowsRun, ReportHeldOpenByAViewerIsWritten) {
   auto viewer = std::async(std::launch::async, [&] {
     return RunTarnwick({viewed, dir / "ready", dir / "release"}, viewerOptions);
   });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + test::kHangGuard;
   while (!std::filesystem::exists(dir / "ready") && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "hang_guard.h"
 #include "system/file_descriptor.h"
 #include "version/build_date.h"
 #include "version/version_strings.h"
@@ -174,7 +175,8 @@ RunResult RunTarnwick(const std::vector<std::string>& args, const RunOptions& op
 
   if (options.whileRunning) options.whileRunning(pid);
   RunResult result;
-  result.exitStatus = WaitWithTimeout(pid, std::chrono::seconds(underWine ? 120 : 20));
+  // Wine takes seconds of its own to start a program.
+  result.exitStatus = WaitWithTimeout(pid, underWine ? 2 * test::kHangGuard : test::kHangGuard);
   if (options.stdoutPath.empty() && options.stdoutFd < 0 && !options.stdoutClosed) {
     result.out = ReadFile(outPath);
   }

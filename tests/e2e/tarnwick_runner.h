@@ -72,9 +72,9 @@ struct RunOptions {
 };
 
 // Starts the program with `args` as a user would, standard input closed to /dev/null, no other
-// descriptor of the test's but those `options` hand over, and waits
-// for it (at most 20 seconds, 120 under wine, so that a hang fails the test instead of stalling
-// the suite).
+// descriptor of the test's but those `options` hand over, and waits for it; a run that has not
+// ended after test::kHangGuard (twice that under wine) is taken for hung and killed, so that it
+// fails its test instead of stalling the suite.
 RunResult RunTarnwick(const std::vector<std::string>& args, const RunOptions& options = {});
 
 // Runs `script` with `sh -e` in a mount namespace of its own, "$@" being `args`; the script mounts

@@ -63,8 +63,8 @@ const std::vector<ThinRow> kThinRows = {
      "truncate -s 64M \"$img\"\nmkfs.ext4 -q -F -b 4096 \"$img\"\n",
      "",
      kExt4Repair},
-    // Files mapped block by block, as ext3 keeps them: nothing can be reserved, and the block
-    // map's own blocks are thin as well.
+    // Files mapped block by block, as ext3 keeps them: the block map's own blocks are thin as
+    // well.
     {"Ext4WithoutExtents",
      {kLinux},
      kWholeImage + "mkfs.ext4 -q -F -b 4096 -O ^extent,^64bit" + kKeepExt4Tables,

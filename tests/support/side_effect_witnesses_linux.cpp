@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "hang_guard.h"
 #include "system/write_all.h"
 
 namespace tarnwick::test {
@@ -33,7 +34,7 @@ BlockedFifoWriter::BlockedFifoWriter(std::string path, std::string text)
     // What the reader drains tells whether the write went through.
     if (file.IsOpen()) static_cast<void>(system::WriteAll(file.Get(), this->text));
   });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
   while (!StillWaitsForAReader()) {
     if (std::chrono::steady_clock::now() > deadline) {
       {
