@@ -118,62 +118,83 @@ TEST(DeliveryUndoAsRoot, FileSizeLimitBelowTheOldLengthLeavesTheOldReport) {
   }
 }
 
-TEST(DeliveryOwnFileTest, RunThatCreatedTheFileAndFailsLeavesTheReportOfAnotherRun) {
-  // Run A creates the report file but may not write a file of its report's length; run B writes
-  // its own report to the same name meanwhile: before A takes the file's lock, and while A holds
-  // it.
-  struct Case {
-    std::string slowedLock;
-    bool startWhenLocked;
-  };
-  for (const Case& c : std::vector<Case>{{"delay_enter=" + kSlowedCall, false},
-                                         {"delay_exit=" + kSlowedCall, true}}) {
-    const TempDir dir;
-    const std::string target = dir / "report.html";
-    std::vector<std::string> argsOfA = ManyDescriptions(10);
-    argsOfA.insert(argsOfA.end(), {"--out", target});
-    RunResult runOfB;
-    RunOptions optionsOfA;
-    optionsOfA.executable = "/usr/bin/strace";
-    optionsOfA.limits = {{RLIMIT_FSIZE, 4096}};
-    optionsOfA.whileRunning = [&](pid_t) {
-      const bool ready = c.startWhenLocked
-                             ? WaitUntilLockedByAnother(target)
-                             : WaitFor([&] { return ::access(target.c_str(), F_OK) == 0; });
-      EXPECT_TRUE(ready) << c.slowedLock;
-      runOfB = RunTarnwick({"--out", target});
-    };
-    const RunResult runOfA =
-        RunTarnwick(SlowedCallWords("flock", c.slowedLock, argsOfA), optionsOfA);
-
-    EXPECT_EQ(runOfA.out, Banner() + "Could not write output file!\n") << c.slowedLock;
-    EXPECT_EQ(runOfA.exitStatus, 1) << c.slowedLock;
-    EXPECT_EQ(runOfB.out, Banner()) << c.slowedLock;
-    EXPECT_EQ(runOfB.err, "") << c.slowedLock;
-    EXPECT_EQ(runOfB.exitStatus, 0) << c.slowedLock;
-    EXPECT_EQ(ReadFile(target), kEmptyReport) << c.slowedLock;
-    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"}) << c.slowedLock;
-  }
+// Whether the process `pid` is at the system call `number` (stopped there by strace).
+bool AtSystemCall(pid_t pid, long number) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  std::string line;
+  std::getline(file, line);
+  return line.rfind(std::to_string(number) + " ", 0) == 0;
 }
 
-TEST(DeliveryOwnFileTest, SignalBetweenTheCreateAndTheLockLeavesNoEmptyFile) {
+// The program strace started as `tracer`, once it is at the system call `number`; 0 when it
+// never gets there.
+pid_t TracedProgramAt(pid_t tracer, long number) {
+  pid_t program = 0;
+  const bool there = WaitFor([&] {
+    program = TracedProgram(tracer);
+    return program > 0 && AtSystemCall(program, number);
+  });
+  return there ? program : 0;
+}
+
+TEST(DeliveryOwnFileTest, RunThatFailsLeavesTheReportOfAnotherRun) {
+  TARNWICK_LEFT_OUT_WHEN_EMULATED(
+      "/proc/PID/syscall, which tells where the run is, shows qemu's amd64 system calls, not the "
+      "program's arm64 ones");
+  // Run A makes its new report, whose synchronisation fails after a while; run B writes its own
+  // report to the same name meanwhile. A's failure never touches B's report.
   const TempDir dir;
   const std::string target = dir / "report.html";
-  RunOptions options;
-  options.executable = "/usr/bin/strace";
-  options.whileRunning = [&](pid_t tracer) {
-    // The file appears before the slowed call that locks it.
-    EXPECT_TRUE(WaitFor([&] { return ::access(target.c_str(), F_OK) == 0; }));
-    const pid_t program = TracedProgram(tracer);
-    EXPECT_GT(program, 0);
-    if (program > 0) ::kill(program, SIGTERM);
+  std::vector<std::string> argsOfA = ManyDescriptions(10);
+  argsOfA.insert(argsOfA.end(), {"--out", target});
+  RunResult runOfB;
+  RunOptions optionsOfA;
+  optionsOfA.executable = "/usr/bin/strace";
+  optionsOfA.whileRunning = [&](pid_t tracer) {
+    // A call that strace makes fail shows as the number -1 while it is held.
+    EXPECT_GT(TracedProgramAt(tracer, -1), 0);
+    runOfB = RunTarnwick({"--out", target});
   };
-  const RunResult run = RunTarnwick(
-      SlowedCallWords("flock", "delay_enter=" + kSlowedCall, {"--out", target}), options);
-  EXPECT_EQ(run.exitStatus, 128 + SIGTERM);
-  // Either the run gave up before it had the lock, or it finished the report first.
-  const std::string content = ReadFile(target);
-  EXPECT_TRUE(content == "<missing>" || content == kEmptyReport) << content;
+  const RunResult runOfA = RunTarnwick(
+      SlowedCallWords("fdatasync", "error=EIO:delay_enter=" + kSlowedCall, argsOfA), optionsOfA);
+
+  EXPECT_EQ(runOfA.out, Banner() + "Could not write output file!\n");
+  EXPECT_EQ(runOfA.exitStatus, 1);
+  EXPECT_EQ(runOfB.out, Banner());
+  EXPECT_EQ(runOfB.err, "");
+  EXPECT_EQ(runOfB.exitStatus, 0);
+  EXPECT_EQ(ReadFile(target), kEmptyReport);
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"});
+}
+
+TEST(DeliveryOwnFileTest, NewReportIsAtItsNameWholeOrNotAtAllWhenASignalEndsTheRun) {
+  TARNWICK_LEFT_OUT_WHEN_EMULATED(
+      "/proc/PID/syscall, which tells where the run is, shows qemu's amd64 system calls, not the "
+      "program's arm64 ones");
+  // SIGTERM while the report is written ends the run with no file at the name; SIGTERM while it
+  // is named waits until the name and the folder are on the storage.
+  struct Case {
+    const char* systemCall;
+    long number;
+    std::string content;
+  };
+  for (const Case& c : std::vector<Case>{{"pwrite64", SYS_pwrite64, "<missing>"},
+                                         {"linkat", SYS_linkat, kEmptyReport}}) {
+    const TempDir dir;
+    const std::string target = dir / "report.html";
+    RunOptions options;
+    options.executable = "/usr/bin/strace";
+    options.whileRunning = [&](pid_t tracer) {
+      const pid_t program = TracedProgramAt(tracer, c.number);
+      EXPECT_GT(program, 0) << c.systemCall;
+      if (program > 0) ::kill(program, SIGTERM);
+    };
+    const RunResult run = RunTarnwick(
+        SlowedCallWords(c.systemCall, "delay_enter=" + kSlowedCall, {"--out", target}), options);
+    EXPECT_EQ(run.exitStatus, 128 + SIGTERM) << c.systemCall;
+    EXPECT_EQ(ReadFile(target), c.content) << c.systemCall;
+    EXPECT_EQ(Entries(dir.path()).size(), c.content == "<missing>" ? 0U : 1U) << c.systemCall;
+  }
 }
 
 // Whether the process `pid` has the file `path` open.
