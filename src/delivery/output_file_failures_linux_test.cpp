@@ -62,6 +62,8 @@ std::vector<FailureCase> FailureCases() {
       {"FolderSynchroniseEio", {always(SYS_fsync, EIO)}, kNotWritten, kWritten},
       // Without naming a nameless file (no /proc, no CAP_DAC_READ_SEARCH): made at its name.
       {"NamingRefused", {always(SYS_linkat, EPERM)}, kWritten, kWritten},
+      // Without /proc: named by its descriptor where allowed, else made at its name.
+      {"NoProc", {FailCall(SYS_linkat, 1, ENOENT)}, kWritten, kWritten},
       {"NamingRefusedAndFolderSynchroniseEio",
        {always(SYS_linkat, EPERM), always(SYS_fsync, EIO)},
        kNotWritten,
