@@ -211,17 +211,13 @@ TEST(OutputFileSignalTest, EndingSignalDuringTheLockWaitEndsTheRunAndAnIgnoredOn
     ASSERT_EQ(::flock(other.Get(), LOCK_EX), 0);
     const pid_t child = ::fork();
     if (child == 0) {
-      // SIGTERM comes to the writing thread itself at its second try of the lock.
+      // SIGTERM comes at the run's second try of the lock.
       if (ignored) std::signal(SIGTERM, SIG_IGN);
-      pthread_t writer{};
       WriteResult result = WriteResult::notOpened;
       test::RunWithSystemCallRules(
-          {test::ActBeforeCall(SYS_flock, 2, [&writer] { ::pthread_kill(writer, SIGTERM); }),
+          {test::ActBeforeCall(SYS_flock, 2, [] { ::kill(::getpid(), SIGTERM); }),
            LetGoBeforeTheThirdTry(other)},
-          [&] {
-            writer = ::pthread_self();
-            result = WriteWholeFile(path, kText);
-          });
+          [&] { result = WriteWholeFile(path, kText); });
       ::_exit(static_cast<int>(result));
     }
     int status = 0;

@@ -7,7 +7,7 @@
 namespace tarnwick::delivery {
 namespace {
 
-constexpr std::uint64_t kCopyBufferSize = 64 * 1024;
+constexpr std::uint64_t kCopyBufferSize = std::uint64_t{64} << 10;
 
 // Copies [offset, offset + size) to the same offsets, inside the kernel unless it said once
 // that it cannot (`inKernel` then turns false), then through the buffer.

@@ -31,8 +31,6 @@ struct UndoCase {
 std::vector<UndoCase> UndoCases() {
   const std::string old = "old report";
   const std::string longer = "a longer old report, with a tail";
-  const std::string beyond =
-      "head" + std::string(static_cast<std::size_t>(kTailInMemoryLimit) + 1, 't');
   const Rule noNamelessFiles = {Step::createNameless, 0};
   const Rule noCopyInTheKernel = {Step::copyRange, 0, true, 1};
   return {

@@ -262,6 +262,32 @@ TEST(DeliverySignalTest, SignalWhileAnotherProcessHoldsTheLockEndsTheRun) {
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"});
 }
 
+TEST(DeliverySignalTest, SignalWhileTheOldReportIsReadEndsTheRunWithTheFileUnchanged) {
+  TARNWICK_LEFT_OUT_WHEN_EMULATED(
+      "/proc/PID/syscall, which tells where the run is, shows qemu's amd64 system calls, not the "
+      "program's arm64 ones");
+  // The read stands for one that a stalled file system holds: the signal is not held across it,
+  // and ends the run as soon as the read returns, before any change.
+  const TempDir dir;
+  const std::string content = "the old report, shorter than the new one\n";
+  const std::string target = dir.Write("report.html", content);
+  RunOptions options;
+  options.executable = "/usr/bin/strace";
+  options.whileRunning = [&](pid_t tracer) {
+    const pid_t program = TracedProgramAt(tracer, SYS_pread64);
+    EXPECT_GT(program, 0);
+    if (program > 0) ::kill(program, SIGTERM);
+  };
+  // Only the reads of the report are slowed (-P), not the loader's of the libraries.
+  std::vector<std::string> words =
+      SlowedCallWords("pread64", "delay_enter=" + kSlowedCall, {"--out", target});
+  words.insert(words.begin(), {"-P", target});
+  const RunResult run = RunTarnwick(words, options);
+  EXPECT_EQ(run.exitStatus, 128 + SIGTERM);
+  EXPECT_EQ(ReadFile(target), content);
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"});
+}
+
 TEST(DeliverySignalTest, SignalWhileOpeningAPipeWithoutReaderEndsTheRun) {
   TARNWICK_LEFT_OUT_WHEN_EMULATED(
       "/proc/PID/syscall, which tells that the run waits in open, shows qemu's amd64 system "
