@@ -132,9 +132,8 @@ WriteResult OverwriteLockedFile(ReportFile& file, std::string_view bytes, const 
     return WriteResult::notWritten;
   }
   // Synchronised before the cut, so that a shorter report is whole on the storage before the
-  // old tail goes.
-  // Nothing to overwrite in an empty file: its growth is synchronised already.
-  // A file this run made has a name only once its folder is synchronised too.
+  // old tail goes (an empty file's growth is synchronised already); a file this run created has
+  // its name on the storage only once its folder is synchronised too.
   const bool whole =
       (overwritten == 0 ||
        (WriteAt(handle, 0, bytes.substr(0, overwritten)) && Synchronise(handle))) &&
