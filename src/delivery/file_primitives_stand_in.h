@@ -89,7 +89,7 @@ struct Files {
   std::map<std::string, int> storedNames;
   std::vector<Rule> rules;
   std::vector<Call> calls;
-  // Bytes copied by CopyRange and by the buffer of its fallback.
+  // Bytes copied inside the "kernel", by CopyRange.
   std::uint64_t bytesCopied = 0;
   int heldDepth = 0;
   bool signalPending = false;
