@@ -73,6 +73,10 @@ struct OpenedFile {
 // or when it is a file that must not be written (read-only on Windows).
 OpenedFile OpenForWriting(const std::string& name, std::optional<HeldSignals>& held);
 
+// Whether `file` is the running program's own file, which the run must never overwrite: not every
+// kernel refuses to open it for writing.
+bool IsTheProgram(const RunningProgram& program, OpenFile file);
+
 // Moves the file off the numbers of standard output and error, where an open may put it when
 // those are closed: what the run prints later must not land in the report. False when it cannot.
 bool KeepOffStandardStreams(OpenedFile& opened);
@@ -109,6 +113,58 @@ bool ExceedsFileSizeLimit(std::uint64_t length);
 
 // Removes the file this run created, which it holds at `opened.createdPath`.
 void RemoveCreated(const OpenedFile& opened);
+
+// A new report is made without a name and named once whole, where the system allows it (Linux's
+// O_TMPFILE); the old report's tail that a shorter report cuts off is kept in such a file too.
+// Every descriptor these return is off the numbers of the standard streams.
+
+// Whether nothing at all is at `name`, not even a dangling link. Never on Windows, which has no
+// file without a name.
+bool NameIsFree(const std::string& name);
+// The folder `path` (empty: the working directory), opened so that files can be made in it and
+// its entries synchronised; not open where it cannot be.
+OwnedFile OpenFolder(const std::string& path);
+// A new file without a name in `folder`, readable and writable, made as a plain create makes one
+// (mode 0666 less the umask, the folder's default ACL and group); not open where the system or
+// the file system has none, or refuses it.
+OwnedFile CreateNameless(OpenFile folder);
+
+enum class Naming {
+  named,
+  // Another file has the name now; nothing was changed.
+  taken,
+  // The system cannot give this file a name; no name was made.
+  refused,
+};
+// Gives the nameless `file` the name `leaf` in `folder`.
+Naming GiveName(OpenFile file, OpenFile folder, const std::string& leaf);
+// Waits until the folder's entries are on the storage.
+[[nodiscard]] bool SynchroniseFolder(OpenFile folder);
+// The same for the folder that holds the file at `path`, opened for it without allocating;
+// true where the folder cannot be opened (one the user may not read), whose entries are left to
+// the file system.
+[[nodiscard]] bool SynchroniseFolderOf(const std::string& path);
+// Removes the name `leaf` from `folder`.
+void RemoveName(OpenFile folder, const std::string& leaf);
+
+// Where the first data at or after `offset` begins; nothing where only a hole follows. A file
+// that cannot tell is all data.
+std::optional<std::uint64_t> NextData(OpenFile file, std::uint64_t offset);
+// Where the first hole at or after `offset` begins, `end` at most; `end` where the file cannot
+// tell.
+std::uint64_t NextHole(OpenFile file, std::uint64_t offset, std::uint64_t end);
+// The size of the file system's blocks, at which copies can share the storage of the original.
+std::uint64_t BlockSizeOf(OpenFile file);
+
+enum class RangeCopy {
+  copied,
+  // Not between these two files (another file system, an older kernel): no byte was copied.
+  unsupported,
+  failed,
+};
+// Copies `size` bytes at `offset` in `from` to the same offset in `to` inside the kernel, sharing
+// the storage where the file system can.
+RangeCopy CopyRange(OpenFile from, OpenFile to, std::uint64_t offset, std::uint64_t size);
 
 // The report's bytes as they go into a file: on Windows each line feed takes a carriage return
 // before it, as in a file written in text mode; elsewhere the text itself.

@@ -2,11 +2,16 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstddef>
+#include <string>
 #include <utility>
 
 #include "delivery/file_primitives.h"
@@ -40,6 +45,12 @@ sigset_t EndingSignalSet() {
     ::sigdelset(&ending, kept);
   }
   return ending;
+}
+
+// `file`, moved off the numbers of standard output and error where an open put it there.
+FileDescriptor OffStandardStreams(FileDescriptor file) {
+  if (!file.IsOpen() || file.Get() > STDERR_FILENO) return file;
+  return FileDescriptor(::fcntl(file.Get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
 }
 
 FileDescriptor Open(const std::string& name, int flags) {
@@ -138,6 +149,8 @@ OpenedFile OpenForWriting(const std::string& name, std::optional<HeldSignals>& h
   return opened;
 }
 
+bool IsTheProgram(const RunningProgram& program, OpenFile file) { return program.Is(file); }
+
 bool KeepOffStandardStreams(OpenedFile& opened) {
   if (opened.file.Get() > STDERR_FILENO) return true;
   FileDescriptor moved(::fcntl(opened.file.Get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
@@ -210,6 +223,93 @@ bool WriteToStream(OpenFile file, std::string_view bytes) { return system::Write
 void RemoveCreated(const OpenedFile& opened) {
   // Whether it went or not, the run's result is already settled by what failed before.
   static_cast<void>(::unlink(opened.createdPath.c_str()));
+}
+
+bool NameIsFree(const std::string& name) {
+  struct stat status = {};
+  return ::lstat(name.c_str(), &status) != 0 && errno == ENOENT;
+}
+
+OwnedFile OpenFolder(const std::string& path) {
+  return OffStandardStreams(FileDescriptor(
+      ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY)));
+}
+
+OwnedFile CreateNameless(OpenFile folder) {
+  return OffStandardStreams(
+      FileDescriptor(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, kCreateMode)));
+}
+
+// Through the descriptor's link in /proc, which any user may name a nameless file by; without
+// /proc, by the descriptor itself, which needs CAP_DAC_READ_SEARCH.
+Naming GiveName(OpenFile file, OpenFile folder, const std::string& leaf) {
+  const std::string link = "/proc/self/fd/" + std::to_string(file);
+  if (::linkat(AT_FDCWD, link.c_str(), folder, leaf.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return Naming::named;
+  }
+  if (errno == EEXIST) return Naming::taken;
+  if (::linkat(file, "", folder, leaf.c_str(), AT_EMPTY_PATH) == 0) return Naming::named;
+  return errno == EEXIST ? Naming::taken : Naming::refused;
+}
+
+bool SynchroniseFolder(OpenFile folder) { return ::fsync(folder) == 0 || errno == EINVAL; }
+
+bool SynchroniseFolderOf(const std::string& path) {
+  std::array<char, PATH_MAX> folder{};
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    folder[0] = '.';
+  } else if (slash + 1 < folder.size()) {
+    path.copy(folder.data(), slash + 1);
+  } else {
+    return true;
+  }
+  const FileDescriptor opened(::open(folder.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+  return !opened.IsOpen() || SynchroniseFolder(opened.Get());
+}
+
+void RemoveName(OpenFile folder, const std::string& leaf) {
+  // Whether it went or not, the run's result is already settled by what failed before.
+  static_cast<void>(::unlinkat(folder, leaf.c_str(), 0));
+}
+
+std::optional<std::uint64_t> NextData(OpenFile file, std::uint64_t offset) {
+  const off_t data = ::lseek(file, static_cast<off_t>(offset), SEEK_DATA);
+  if (data >= 0) return static_cast<std::uint64_t>(data);
+  if (errno == ENXIO) return std::nullopt;
+  return offset;
+}
+
+std::uint64_t NextHole(OpenFile file, std::uint64_t offset, std::uint64_t end) {
+  const off_t hole = ::lseek(file, static_cast<off_t>(offset), SEEK_HOLE);
+  return hole < 0 ? end : std::min(end, static_cast<std::uint64_t>(hole));
+}
+
+std::uint64_t BlockSizeOf(OpenFile file) {
+  struct stat status = {};
+  return ::fstat(file, &status) == 0 && status.st_blksize > 0
+             ? static_cast<std::uint64_t>(status.st_blksize)
+             : 4096;
+}
+
+RangeCopy CopyRange(OpenFile from, OpenFile to, std::uint64_t offset, std::uint64_t size) {
+  constexpr std::uint64_t kMostPerCall = std::uint64_t{1} << 30;
+  for (std::uint64_t done = 0; done < size;) {
+    auto in = static_cast<off_t>(offset + done);
+    auto out = in;
+    // Called by its number: the C library's own fallback would copy holes as zeros.
+    const long copied =
+        ::syscall(SYS_copy_file_range, from, &in, to, &out,
+                  static_cast<std::size_t>(std::min<std::uint64_t>(size - done, kMostPerCall)), 0U);
+    if (copied < 0 && errno == EINTR) continue;
+    if (copied < 0 && done == 0 &&
+        (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP)) {
+      return RangeCopy::unsupported;
+    }
+    if (copied <= 0) return RangeCopy::failed;
+    done += static_cast<std::uint64_t>(copied);
+  }
+  return RangeCopy::copied;
 }
 
 BytesOnDisk::BytesOnDisk(std::string_view text) : bytes(text) {}

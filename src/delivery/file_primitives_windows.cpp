@@ -30,8 +30,12 @@ BOOL WINAPI HoldControlEvent(DWORD event) {
   return TRUE;
 }
 
-HANDLE Open(const std::string& name, DWORD access, DWORD disposition) {
-  return ::CreateFileA(name.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+// A file this run creates is shared with no reader until the run lets go of it, whole: a reader
+// gets a sharing violation meanwhile, never a report half written.
+constexpr DWORD kShareWithNoReader = FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE Open(const std::string& name, DWORD access, DWORD disposition, DWORD share = kShareAll) {
+  return ::CreateFileA(name.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
                        nullptr);
 }
 
@@ -53,7 +57,7 @@ OpenedFile OpenByName(const std::string& name) {
   std::string path = name;
   OpenedFile opened;
   opened.readable = true;
-  opened.file = FileHandle(Open(name, kReadWrite | DELETE, CREATE_NEW));
+  opened.file = FileHandle(Open(name, kReadWrite | DELETE, CREATE_NEW, kShareWithNoReader));
   if (opened.file.IsOpen()) {
     opened.createdPath = std::move(path);
     return opened;
@@ -68,7 +72,7 @@ OpenedFile OpenByName(const std::string& name) {
   }
   // The name is there but leads to no file: a dangling link, whose target is created through it,
   // or a file removed in the meantime.
-  opened.file = FileHandle(Open(name, kReadWrite | DELETE, OPEN_ALWAYS));
+  opened.file = FileHandle(Open(name, kReadWrite | DELETE, OPEN_ALWAYS, kShareWithNoReader));
   if (opened.file.IsOpen() && ::GetLastError() != ERROR_ALREADY_EXISTS) {
     opened.createdPath = std::move(path);
   }
@@ -88,17 +92,20 @@ EndingSignals::EndingSignals() = default;
 
 bool EndingSignals::Pending() const { return controlEventCame; }
 
-// Opening a file does not block for ever on Windows: Ctrl-C and Ctrl-Break are held across the
-// open too, from before the create.
+// Ctrl-C and Ctrl-Break are held from before the create, and kept held only where this run
+// created the file.
 OpenedFile OpenForWriting(const std::string& name, std::optional<HeldSignals>& held) {
   held.emplace();
   OpenedFile opened = OpenByName(name);
+  if (opened.createdPath.empty()) held.reset();
   if (opened.file.IsOpen() && ::GetFileType(opened.file.Get()) == FILE_TYPE_DISK) {
     opened.regularAtOpen = true;
     if (IsReadOnly(opened.file.Get())) return OpenedFile{};
   }
   return opened;
 }
+
+bool IsTheProgram(const RunningProgram& program, OpenFile file) { return program.Is(file); }
 
 bool KeepOffStandardStreams(OpenedFile& /*opened*/) { return true; }
 
@@ -169,6 +176,40 @@ void RemoveCreated(const OpenedFile& opened) {
   // Whether it went or not, the run's result is already settled by what failed before.
   static_cast<void>(::SetFileInformationByHandle(opened.file.Get(), FileDispositionInfo,
                                                  &disposition, sizeof disposition));
+}
+
+// Windows has no file without a name: a new report is created at its name, and the old tail is
+// kept in memory.
+bool NameIsFree(const std::string& /*name*/) { return false; }
+
+OwnedFile OpenFolder(const std::string& /*path*/) { return OwnedFile(); }
+
+OwnedFile CreateNameless(OpenFile /*folder*/) { return OwnedFile(); }
+
+Naming GiveName(OpenFile /*file*/, OpenFile /*folder*/, const std::string& /*leaf*/) {
+  return Naming::refused;
+}
+
+bool SynchroniseFolder(OpenFile /*folder*/) { return true; }
+
+// A folder's entries are in the file system's journal; Windows flushes no folder by a handle a
+// plain user can open.
+bool SynchroniseFolderOf(const std::string& /*path*/) { return true; }
+
+void RemoveName(OpenFile /*folder*/, const std::string& /*leaf*/) {}
+
+// Every byte is taken as data: only the tail of a report is ever copied, into memory.
+std::optional<std::uint64_t> NextData(OpenFile /*file*/, std::uint64_t offset) { return offset; }
+
+std::uint64_t NextHole(OpenFile /*file*/, std::uint64_t /*offset*/, std::uint64_t end) {
+  return end;
+}
+
+std::uint64_t BlockSizeOf(OpenFile /*file*/) { return 4096; }
+
+RangeCopy CopyRange(OpenFile /*from*/, OpenFile /*to*/, std::uint64_t /*offset*/,
+                    std::uint64_t /*size*/) {
+  return RangeCopy::unsupported;
 }
 
 BytesOnDisk::BytesOnDisk(std::string_view text) {

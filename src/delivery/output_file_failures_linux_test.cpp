@@ -1,16 +1,19 @@
+// Linux's own calls failing as a file system or an older kernel may answer them (through the
+// system-call seam), on real files: the report is whole or the old one stays, nothing beside it.
+// The order of the steps is the step tables' matter (output_file_steps_test.cpp).
+
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "delivery/output_file.h"
@@ -25,143 +28,93 @@ using test::FailCall;
 using test::SystemCallRule;
 
 const std::string kText = "<html>\nthe new report, of a length between the old ones\n";
-const std::string kShorter = "old";
-const std::string kSameLength(kText.size(), 's');
 const std::string kLonger = "<html>\nan earlier report, longer than the new one by far, by far\n";
 
-// Where the failing call stands. Writes happen in this order: the part beyond the old end
-// (written, synchronised), then the old bytes (written, synchronised), then the cut to a shorter
-// length (synchronised); putting back writes the old bytes, synchronises, cuts, synchronises.
+// The old reports each row runs on; nothing for a name that is free.
+std::vector<std::optional<std::string>> OldReports() {
+  return {std::nullopt, std::string(), std::string("old"), std::string(kText.size(), 's'), kLonger,
+          // A tail of several blocks, so that its copy takes more than one call.
+          kText + std::string(3 * 4096 + 17, 't')};
+}
+
+// Calls that fail each time they are made, and what then becomes of a new and of an existing
+// report.
 struct FailureCase {
   const char* name;
-  // The old report; nothing for a file that is not there.
-  std::optional<std::string> old;
   std::vector<SystemCallRule> rules;
-  WriteResult result;
-  // The file afterwards; nothing where no file may be left.
-  std::optional<std::string> after;
-  // How many times the file was synchronised: none skipped after a put-back.
-  int synchronised;
+  WriteResult onNew;
+  WriteResult onExisting;
 };
 
 std::vector<FailureCase> FailureCases() {
-  const auto failSync = [](int nth, int error) { return FailCall(SYS_fdatasync, nth, error); };
-  const auto failWrite = [](int nth, int error) { return FailCall(SYS_pwrite64, nth, error); };
-  // Opened as a file the run may write but not read: the read-write open is refused.
-  const SystemCallRule writeOnly = FailCall(SYS_openat, 2, EACCES);
-  const std::string newPrefixOfLonger = kText + kLonger.substr(kText.size());
+  const auto always = [](long number, int error) { return FailCall(number, 0, error); };
+  constexpr auto kWritten = WriteResult::written;
+  constexpr auto kNotWritten = WriteResult::notWritten;
   return {
-      // Synchronising fails on new, empty, shorter, same-length and longer old files.
-      {"NewFileGrowthSyncEio",
-       std::nullopt,
-       {failSync(1, EIO)},
-       WriteResult::notWritten,
-       std::nullopt,
-       2},
-      {"EmptyFileGrowthSyncNospc", "", {failSync(1, ENOSPC)}, WriteResult::notWritten, "", 2},
-      {"ShorterFileGrowthSyncNospc",
-       kShorter,
-       {failSync(1, ENOSPC)},
-       WriteResult::notWritten,
-       kShorter,
-       2},
-      {"ShorterFileOverwriteSyncEio",
-       kShorter,
-       {failSync(2, EIO)},
-       WriteResult::notWritten,
-       kShorter,
-       4},
-      {"SameLengthOverwriteSyncEio",
-       kSameLength,
-       {failSync(1, EIO)},
-       WriteResult::notWritten,
-       kSameLength,
-       3},
-      {"LongerFileOverwriteSyncNospc",
-       kLonger,
-       {failSync(1, ENOSPC)},
-       WriteResult::notWritten,
-       kLonger,
-       3},
-      {"LongerFileCutSyncEio", kLonger, {failSync(2, EIO)}, WriteResult::notWritten, kLonger, 4},
-      // Writing fails: at the growth, and over the old bytes.
-      {"ShorterFileGrowthWriteNospc",
-       kShorter,
-       {failWrite(1, ENOSPC)},
-       WriteResult::notWritten,
-       kShorter,
-       1},
-      {"LongerFileOverwriteWriteEio",
-       kLonger,
-       {failWrite(1, EIO)},
-       WriteResult::notWritten,
-       kLonger,
-       2},
-      // Putting back fails too: the old length still returns.
-      {"PutBackFailsTooShorter",
-       kShorter,
-       {failSync(2, EIO), failWrite(3, EIO)},
-       WriteResult::notWritten,
-       kText.substr(0, kShorter.size()),
-       3},
-      // Cut already: the old tail cannot return, only the old length.
-      {"PutBackFailsTooLonger",
-       kLonger,
-       {failSync(2, EIO), failWrite(2, EIO)},
-       WriteResult::notWritten,
-       kText + std::string(kLonger.size() - kText.size(), '\0'),
-       3},
-      // A file the run may write but not read: no bytes kept, its old length restored.
-      {"WriteOnlyGrowthWriteFails",
-       kShorter,
-       {writeOnly, failWrite(1, EIO)},
-       WriteResult::notWritten,
-       kShorter,
-       1},
-      {"WriteOnlyOverwriteWriteFails",
-       kShorter,
-       {writeOnly, failWrite(2, EIO)},
-       WriteResult::notWritten,
-       kShorter,
-       3},
-      {"WriteOnlyOverwriteSyncFails",
-       kLonger,
-       {writeOnly, failSync(1, EIO)},
-       WriteResult::notWritten,
-       newPrefixOfLonger,
-       3},
-      // Once the last synchronise succeeded the report is written, whatever the close says.
-      {"CloseFailsAfterTheLastSync",
-       kLonger,
-       {FailCall(SYS_close, 0, EIO)},
-       WriteResult::written,
-       kText,
-       2},
+      // The storage refuses: at the synchronisation (a full thin volume, NFS) or the write.
+      {"SynchroniseEio", {always(SYS_fdatasync, EIO)}, kNotWritten, kNotWritten},
+      {"WriteNospc", {always(SYS_pwrite64, ENOSPC)}, kNotWritten, kNotWritten},
+      {"NoLocksAndSynchroniseNospc",
+       {always(SYS_flock, ENOLCK), always(SYS_fdatasync, ENOSPC)},
+       kNotWritten,
+       kNotWritten},
+      // The folder's synchronisation fails: a new report's name is not on the storage.
+      {"FolderSynchroniseEio", {always(SYS_fsync, EIO)}, kNotWritten, kWritten},
+      // Without naming a nameless file (no /proc, no CAP_DAC_READ_SEARCH): made at its name.
+      {"NamingRefused", {always(SYS_linkat, EPERM)}, kWritten, kWritten},
+      // Without /proc: named by its descriptor where allowed, else made at its name.
+      {"NoProc", {FailCall(SYS_linkat, 1, ENOENT)}, kWritten, kWritten},
+      {"NamingRefusedAndFolderSynchroniseEio",
+       {always(SYS_linkat, EPERM), always(SYS_fsync, EIO)},
+       kNotWritten,
+       kWritten},
+      {"NamingRefusedAndSynchroniseEio",
+       {always(SYS_linkat, EPERM), always(SYS_fdatasync, EIO)},
+       kNotWritten,
+       kNotWritten},
+      // Kernels and file systems without copy_file_range, or not between these files: the tail
+      // is copied through a buffer, and put back from there.
+      {"CopyInTheKernelMissing", {always(SYS_copy_file_range, ENOSYS)}, kWritten, kWritten},
+      {"CopyInTheKernelAcrossFileSystems",
+       {always(SYS_copy_file_range, EXDEV), always(SYS_fdatasync, EIO)},
+       kNotWritten,
+       kNotWritten},
+      {"CopyInTheKernelRefused",
+       {always(SYS_copy_file_range, EOPNOTSUPP), always(SYS_fdatasync, EIO)},
+       kNotWritten,
+       kNotWritten},
+      {"CopyInTheKernelInvalid", {always(SYS_copy_file_range, EINVAL)}, kWritten, kWritten},
+      // A file system that cannot tell data from holes: all of the tail is data.
+      {"HolesUnknown",
+       {always(SYS_lseek, EINVAL), always(SYS_fdatasync, EIO)},
+       kNotWritten,
+       kNotWritten},
+      // Once the last synchronisation succeeded the report is written, whatever the close says.
+      {"CloseEio", {always(SYS_close, EIO)}, kWritten, kWritten},
   };
 }
 
 class OutputFileFailureTest : public testing::TestWithParam<FailureCase> {};
 
-TEST_P(OutputFileFailureTest, OldReportStaysOrTheNewOneIsWholeAndSynchronised) {
+TEST_P(OutputFileFailureTest, OldReportStaysOrTheNewOneIsWhole) {
   const FailureCase& c = GetParam();
-  const test::TempDir dir;
-  const std::string path = c.old ? dir.Write("report.html", *c.old) : dir / "report.html";
-  WriteResult result = WriteResult::written;
-  const std::map<long, int> counts = test::RunWithSystemCallRules(
-      [&] {
-        std::vector<SystemCallRule> rules = c.rules;
-        rules.push_back({SYS_fdatasync, 0, 0, {}});
-        return rules;
-      }(),
-      [&] { result = WriteWholeFile(path, kText); });
-  EXPECT_EQ(result, c.result);
-  EXPECT_EQ(counts.at(SYS_fdatasync), c.synchronised);
-  if (c.after) {
-    EXPECT_EQ(test::ReadFile(path), *c.after);
-  } else {
-    EXPECT_FALSE(std::filesystem::exists(path));
+  for (const std::optional<std::string>& old : OldReports()) {
+    const test::TempDir dir;
+    const std::string path = old ? dir.Write("report.html", *old) : dir / "report.html";
+    WriteResult result = WriteResult::notOpened;
+    test::RunWithSystemCallRules(c.rules, [&] { result = WriteWholeFile(path, kText); });
+    const std::string what = old ? "old report of " + std::to_string(old->size()) : "new";
+    EXPECT_EQ(result, old ? c.onExisting : c.onNew) << what;
+    if (result == WriteResult::written) {
+      EXPECT_EQ(test::ReadFile(path), kText) << what;
+    } else if (old) {
+      EXPECT_EQ(test::ReadFile(path), *old) << what;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(path)) << what;
+    }
+    const bool named = old || result == WriteResult::written;
+    EXPECT_EQ(test::Entries(dir.path()).size(), named ? 1U : 0U) << what << ": nothing beside it";
   }
-  EXPECT_EQ(test::Entries(dir.path()).size(), c.after ? 1U : 0U) << "nothing left beside it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutputFileFailureTest, testing::ValuesIn(FailureCases()),
@@ -215,10 +168,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Through a dangling link: before the look through the link, and before the create.
         RaceCase{"FilePutAtTheLinksEndBeforeTheLook", SYS_openat, 2, true},
         RaceCase{"FilePutAtTheLinksEndBeforeTheCreate", SYS_openat, 3, true},
-        // The report removed after the exclusive create found it: the file made instead is the
-        // run's own.
-        RaceCase{"ReportRemovedBeforeItsTypeIsLookedAt", SYS_newfstatat, 1, false}),
+        // The report removed after the exclusive create found it (the first look is whether the
+        // name is free): the file made instead is the run's own.
+        RaceCase{"ReportRemovedBeforeItsTypeIsLookedAt", SYS_newfstatat, 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Another run's lock on `path`, let go of before the run's third try of the lock.
+SystemCallRule LetGoBeforeTheThirdTry(const system::FileDescriptor& other) {
+  return test::ActBeforeCall(SYS_flock, 3, [&other] { ::flock(other.Get(), LOCK_UN); });
+}
 
 TEST(OutputFileSignalTest, SignalBlockedSinceTheStartNeverEndsTheLockWait) {
   const test::TempDir dir;
@@ -227,7 +185,7 @@ TEST(OutputFileSignalTest, SignalBlockedSinceTheStartNeverEndsTheLockWait) {
   ASSERT_EQ(::flock(other.Get(), LOCK_EX), 0);
   WriteResult result = WriteResult::notOpened;
   // As a program that blocked SIGUSR1 and raised it before starting this one leaves it.
-  std::thread run([&] {
+  test::RunWithSystemCallRules({LetGoBeforeTheThirdTry(other)}, [&] {
     sigset_t usr1;
     sigemptyset(&usr1);
     sigaddset(&usr1, SIGUSR1);
@@ -237,11 +195,37 @@ TEST(OutputFileSignalTest, SignalBlockedSinceTheStartNeverEndsTheLockWait) {
     int taken = 0;
     ::sigwait(&usr1, &taken);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  ASSERT_EQ(::flock(other.Get(), LOCK_UN), 0);
-  run.join();
   EXPECT_EQ(result, WriteResult::written) << "the wait went on until the lock was free";
   EXPECT_EQ(test::ReadFile(path), kText);
+}
+
+TEST(OutputFileSignalTest, EndingSignalDuringTheLockWaitEndsTheRunAndAnIgnoredOneDoesNot) {
+  for (const bool ignored : {false, true}) {
+    const test::TempDir dir;
+    const std::string path = dir.Write("report.html", "another run's report");
+    const system::FileDescriptor other(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(other.Get(), LOCK_EX), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      // SIGTERM comes at the run's second try of the lock.
+      if (ignored) std::signal(SIGTERM, SIG_IGN);
+      WriteResult result = WriteResult::notOpened;
+      test::RunWithSystemCallRules(
+          {test::ActBeforeCall(SYS_flock, 2, [] { ::kill(::getpid(), SIGTERM); }),
+           LetGoBeforeTheThirdTry(other)},
+          [&] { result = WriteWholeFile(path, kText); });
+      ::_exit(static_cast<int>(result));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (ignored) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_EQ(test::ReadFile(path), kText);
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+      EXPECT_EQ(test::ReadFile(path), "another run's report");
+    }
+  }
 }
 
 }  // namespace

@@ -2,11 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <pthread.h>
 #include <sys/file.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -14,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstddef>
@@ -156,111 +151,6 @@ TEST_F(OutputFileTest, DescriptorLinkOfADeletedFileWritesThatFile) {
             static_cast<ssize_t>(kText.size()));
   EXPECT_EQ(content.substr(0, kText.size()), kText);
   EXPECT_TRUE(Entries().empty());
-}
-
-// A system call made to fail with an error, as a file system or the kernel may answer it.
-struct FailingCall {
-  long number;
-  int error;
-};
-
-// Runs WriteWholeFile(name, text) in a child process in which `failing` calls fail with their
-// errors (a seccomp filter), and returns its result.
-WriteResult WriteWithFailingCalls(const std::vector<FailingCall>& failing, const std::string& name,
-                                  const std::string& text) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    std::vector<sock_filter> program = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
-    for (const FailingCall& call : failing) {
-      program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(call.number), 0, 1));
-      program.push_back(
-          BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<__u32>(call.error)));
-    }
-    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    const sock_fprog filter = {static_cast<unsigned short>(program.size()), program.data()};
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-        ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0) {
-      ::_exit(100);
-    }
-    ::_exit(static_cast<int>(WriteWholeFile(name, text)));
-  }
-  return ResultOfChild(child);
-}
-
-TEST_F(OutputFileTest, FailureOfEveryWriteOrSynchroniseIsUndone) {
-  // A write error the storage reports only when the file is synchronised (a full thin volume,
-  // NFS), a full disk at the first write, and both on a file system without locks, where a file
-  // the run created still goes.
-  const std::vector<std::vector<FailingCall>> failures = {
-      {{SYS_fdatasync, EIO}},
-      {{SYS_pwrite64, ENOSPC}},
-      {{SYS_fdatasync, ENOSPC}, {SYS_flock, ENOLCK}},
-  };
-  const std::string longer = "<html>\nan earlier report, longer than the new one by far\n";
-  for (std::size_t index = 0; index < failures.size(); ++index) {
-    EXPECT_EQ(WriteWithFailingCalls(failures[index], dir / "new.html", kText),
-              WriteResult::notWritten)
-        << index;
-    EXPECT_TRUE(Entries().empty()) << index;
-    for (const std::string& old : {std::string(), std::string("short"), longer}) {
-      const std::string path = dir.Write("report.html", old);
-      EXPECT_EQ(WriteWithFailingCalls(failures[index], path, kText), WriteResult::notWritten)
-          << index;
-      EXPECT_EQ(test::ReadFile(path), old) << index;
-      EXPECT_EQ(Entries(), std::vector<std::string>{"report.html"}) << index;
-    }
-    std::filesystem::remove(dir / "report.html");
-  }
-  // Under a filter that fails nothing, the same run writes the report.
-  const std::string path = dir.Write("report.html", longer);
-  EXPECT_EQ(WriteWithFailingCalls({}, path, kText), WriteResult::written);
-  EXPECT_EQ(test::ReadFile(path), kText);
-}
-
-// What the signal handler of the next test saw.
-std::atomic<bool> signalArrived{false};
-
-void NoteSignal(int /*number*/) { signalArrived = true; }
-
-TEST_F(OutputFileTest, PendingSignalEndsTheWaitForAnotherRunsLock) {
-  const std::string path = dir.Write("report.html", "another run's report");
-  const system::FileDescriptor other(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  ASSERT_EQ(::flock(other.Get(), LOCK_EX), 0);
-  struct Case {
-    void (*handler)(int);
-    WriteResult result;
-    std::string content;
-  };
-  // The lock is released only for an ignored signal (as SIGHUP under nohup), which keeps the run
-  // waiting; otherwise only the signal can end the wait before the lock wait's timeout.
-  for (const Case& c : std::vector<Case>{
-           {NoteSignal, WriteResult::notWritten, "another run's report"},
-           {SIG_IGN, WriteResult::written, kText},
-       }) {
-    signalArrived = false;
-    const auto previousHandler = std::signal(SIGUSR1, c.handler);
-    const pthread_t writer = ::pthread_self();
-    std::thread sender([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      ::pthread_kill(writer, SIGUSR1);
-      if (c.handler != SIG_IGN) return;
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-      ::flock(other.Get(), LOCK_UN);
-    });
-    const auto start = std::chrono::steady_clock::now();
-    const WriteResult result = WriteWholeFile(path, kText);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    sender.join();
-    std::signal(SIGUSR1, previousHandler);
-    EXPECT_EQ(result, c.result);
-    EXPECT_EQ(test::ReadFile(path), c.content);
-    if (c.handler == NoteSignal) {
-      EXPECT_TRUE(signalArrived) << "the signal takes effect once the run gave up";
-      EXPECT_LT(waited, kLockTimeout / 2) << "the wait ends with the signal";
-    }
-    ASSERT_EQ(::flock(other.Get(), LOCK_EX), 0);
-  }
 }
 
 TEST_F(OutputFileTest, NameThatLeadsElsewhereAfterTheWaitIsOpenedAgain) {

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "delivery/file_primitives.h"
 #include "system/file_handle.h"
 #include "temp_dir.h"
 
@@ -36,6 +38,26 @@ TEST_F(OutputFileTest, NewAndExistingFilesGetTheWholeTextWithCarriageReturns) {
     EXPECT_EQ(test::ReadFile(path), kTextOnDisk);
   }
   EXPECT_EQ(Entries(), std::vector<std::string>{"report.html"});
+}
+
+TEST_F(OutputFileTest, NewFileIsSharedWithNoReaderUntilTheRunLetsGo) {
+  const std::string path = dir / "report.html";
+  const auto readerOpens = [&path] {
+    return system::FileHandle(::CreateFileA(path.c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+        .IsOpen();
+  };
+  {
+    std::optional<delivery::HeldSignals> held;
+    const delivery::OpenedFile made = delivery::OpenForWriting(path, held);
+    ASSERT_TRUE(made.file.IsOpen());
+    EXPECT_FALSE(readerOpens()) << "a reader meets a sharing violation, never an empty report";
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  }
+  EXPECT_TRUE(readerOpens());
+  EXPECT_EQ(WriteWholeFile(path, kText), WriteResult::written);
+  EXPECT_EQ(test::ReadFile(path), kTextOnDisk);
 }
 
 TEST_F(OutputFileTest, FileThatAViewerHoldsOpenIsWritten) {

@@ -114,56 +114,70 @@ TEST(DeliveryUndoAsRoot, FileSizeLimitBelowTheOldLengthLeavesTheOldReport) {
   }
 }
 
-TEST(DeliveryOwnFileTest, RunThatCreatedTheFileAndFailsLeavesTheReportOfAnotherRun) {
-  // Run A creates the report file but may not write a file of its report's length; run B writes
-  // its own report to the same name meanwhile: before A takes the file's lock, and while A holds
-  // it.
-  struct Case {
-    std::string slowedLock;
-    bool startWhenLocked;
-  };
-  for (const Case& c : std::vector<Case>{{"delay_enter=" + kSlowedCall, false},
-                                         {"delay_exit=" + kSlowedCall, true}}) {
-    const TempDir dir;
-    const std::string target = dir / "report.html";
-    std::vector<std::string> argsOfA = ManyDescriptions(10);
-    argsOfA.insert(argsOfA.end(), {"--out", target});
-    RunResult runOfB;
-    RunOptions optionsOfA;
-    optionsOfA.executable = "/usr/bin/strace";
-    optionsOfA.limits = {{RLIMIT_FSIZE, 4096}};
-    optionsOfA.whileRunning = [&](pid_t) {
-      const bool ready = c.startWhenLocked
-                             ? WaitUntilLockedByAnother(target)
-                             : WaitFor([&] { return ::access(target.c_str(), F_OK) == 0; });
-      EXPECT_TRUE(ready) << c.slowedLock;
-      runOfB = RunTarnwick({"--out", target});
-    };
-    const RunResult runOfA =
-        RunTarnwick(SlowedCallWords("flock", c.slowedLock, argsOfA), optionsOfA);
-
-    EXPECT_EQ(runOfA.out, Banner() + "Could not write output file!\n") << c.slowedLock;
-    EXPECT_EQ(runOfA.exitStatus, 1) << c.slowedLock;
-    EXPECT_EQ(runOfB.out, Banner()) << c.slowedLock;
-    EXPECT_EQ(runOfB.err, "") << c.slowedLock;
-    EXPECT_EQ(runOfB.exitStatus, 0) << c.slowedLock;
-    EXPECT_EQ(ReadFile(target), kEmptyReport) << c.slowedLock;
-    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"}) << c.slowedLock;
-  }
+// Whether the process `pid` is at the system call `number` (stopped there by strace).
+bool AtSystemCall(pid_t pid, long number) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  std::string line;
+  std::getline(file, line);
+  return line.rfind(std::to_string(number) + " ", 0) == 0;
 }
 
-TEST(DeliveryOwnFileTest, SignalBetweenTheCreateAndTheLockLeavesNoEmptyFile) {
+// The program strace started as `tracer`, once it is at the system call `number`; 0 when it
+// never gets there.
+pid_t TracedProgramAt(pid_t tracer, long number) {
+  pid_t program = 0;
+  const bool there = WaitFor([&] {
+    program = TracedProgram(tracer);
+    return program > 0 && AtSystemCall(program, number);
+  });
+  return there ? program : 0;
+}
+
+TEST(DeliveryOwnFileTest, RunThatFailsLeavesTheReportOfAnotherRun) {
+  // Run A makes its new report, whose synchronisation fails after a while; run B writes its own
+  // report to the same name meanwhile. A's failure never touches B's report.
   const TempDir dir;
   const std::string target = dir / "report.html";
-  // The signal comes as the run, having created the file, enters the call that locks it.
-  RunOptions options;
-  options.executable = "/usr/bin/strace";
-  const RunResult run =
-      RunTarnwick(SignalledCallWords("flock", SIGTERM, 1, {"--out", target}), options);
-  EXPECT_EQ(run.exitStatus, 128 + SIGTERM);
-  // Either the run gave up before it had the lock, or it finished the report first.
-  const std::string content = ReadFile(target);
-  EXPECT_TRUE(content == "<missing>" || content == kEmptyReport) << content;
+  std::vector<std::string> argsOfA = ManyDescriptions(10);
+  argsOfA.insert(argsOfA.end(), {"--out", target});
+  RunResult runOfB;
+  RunOptions optionsOfA;
+  optionsOfA.executable = "/usr/bin/strace";
+  optionsOfA.whileRunning = [&](pid_t tracer) {
+    // A call that strace makes fail shows as the number -1 while it is held.
+    EXPECT_GT(TracedProgramAt(tracer, -1), 0);
+    runOfB = RunTarnwick({"--out", target});
+  };
+  const RunResult runOfA = RunTarnwick(
+      SlowedCallWords("fdatasync", "error=EIO:delay_enter=" + kSlowedCall, argsOfA), optionsOfA);
+
+  EXPECT_EQ(runOfA.out, Banner() + "Could not write output file!\n");
+  EXPECT_EQ(runOfA.exitStatus, 1);
+  EXPECT_EQ(runOfB.out, Banner());
+  EXPECT_EQ(runOfB.err, "");
+  EXPECT_EQ(runOfB.exitStatus, 0);
+  EXPECT_EQ(ReadFile(target), kEmptyReport);
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"});
+}
+
+TEST(DeliveryOwnFileTest, NewReportIsAtItsNameWholeOrNotAtAllWhenASignalEndsTheRun) {
+  // SIGTERM as the report is written ends the run with no file at the name; SIGTERM as it is
+  // named waits until the name and the folder are on the storage.
+  struct Case {
+    const char* systemCall;
+    std::string content;
+  };
+  for (const Case& c : std::vector<Case>{{"pwrite64", "<missing>"}, {"linkat", kEmptyReport}}) {
+    const TempDir dir;
+    const std::string target = dir / "report.html";
+    RunOptions options;
+    options.executable = "/usr/bin/strace";
+    const RunResult run =
+        RunTarnwick(SignalledCallWords(c.systemCall, SIGTERM, 1, {"--out", target}), options);
+    EXPECT_EQ(run.exitStatus, 128 + SIGTERM) << c.systemCall;
+    EXPECT_EQ(ReadFile(target), c.content) << c.systemCall;
+    EXPECT_EQ(Entries(dir.path()).size(), c.content == "<missing>" ? 0U : 1U) << c.systemCall;
+  }
 }
 
 TEST(DeliverySignalTest, SignalWhileAnotherProcessHoldsTheLockEndsTheRun) {
@@ -190,6 +204,23 @@ TEST(DeliverySignalTest, SignalWhileAnotherProcessHoldsTheLockEndsTheRun) {
   }
   EXPECT_EQ(tries, 3U) << "the wait ends at the try the signal came at";
   EXPECT_TRUE(holder.Close());
+  EXPECT_EQ(ReadFile(target), content);
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"});
+}
+
+TEST(DeliverySignalTest, SignalWhileTheOldReportIsReadEndsTheRunWithTheFileUnchanged) {
+  // The read stands for one that a stalled file system holds: the signal that comes during it is
+  // not held, and ends the run as soon as the read returns, before any change.
+  const TempDir dir;
+  const std::string content = "the old report, shorter than the new one\n";
+  const std::string target = dir.Write("report.html", content);
+  RunOptions options;
+  options.executable = "/usr/bin/strace";
+  // Only the reads of the report are traced (-P), not the loader's of the libraries.
+  std::vector<std::string> words = SignalledCallWords("pread64", SIGTERM, 1, {"--out", target});
+  words.insert(words.begin(), {"-P", target});
+  const RunResult run = RunTarnwick(words, options);
+  EXPECT_EQ(run.exitStatus, 128 + SIGTERM);
   EXPECT_EQ(ReadFile(target), content);
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"});
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "system/file_descriptor.h"
 
@@ -79,6 +80,14 @@ std::vector<std::string> SignalledCallWords(const std::string& systemCall, int s
                                             const std::string& log) {
   return InjectedCallWords(
       systemCall, "signal=" + std::to_string(signal) + ":when=" + std::to_string(nth), args, log);
+}
+
+pid_t TracedProgram(pid_t tracer) {
+  std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) +
+                         "/children");
+  pid_t program = 0;
+  children >> program;
+  return program;
 }
 
 }  // namespace tarnwick::e2e

@@ -57,4 +57,7 @@ std::vector<std::string> SignalledCallWords(const std::string& systemCall, int s
                                             const std::vector<std::string>& args,
                                             const std::string& log = "/dev/null");
 
+// The program that strace, running as `tracer`, started: its only child; 0 when there is none.
+pid_t TracedProgram(pid_t tracer);
+
 }  // namespace tarnwick::e2e

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -340,6 +342,53 @@ TEST(DeliveryTest, TwoRunsOnOneTargetLeaveOneWholeReport) {
     EXPECT_TRUE(content == kEmptyReport || content == longReport) << round;
   }
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"});
+}
+
+TEST(DeliveryTest, ReaderThatLocksTheNewReportAsSoonAsItsNameExistsFindsItWhole) {
+  // The manual's reader, as fast as it can be: it opens the name the moment it exists and takes
+  // the shared lock.
+  for (int round = 0; round < 200; ++round) {
+    const TempDir dir;
+    const std::string target = dir / "report.html";
+    std::atomic<bool> runEnded{false};
+    std::string seen = "<never opened>";
+    std::thread reader([&] {
+      for (;;) {
+        const bool ended = runEnded;
+        const system::FileDescriptor file(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+        if (file.IsOpen()) {
+          ::flock(file.Get(), LOCK_SH);
+          seen = ReadFile("/proc/self/fd/" + std::to_string(file.Get()));
+          return;
+        }
+        if (ended) return;
+      }
+    });
+    const RunResult run = RunTarnwick({"--out", target});
+    runEnded = true;
+    reader.join();
+    EXPECT_EQ(run.exitStatus, 0) << round;
+    ASSERT_EQ(seen, kEmptyReport) << round;
+  }
+}
+
+TEST(DeliveryTest, SparseOldReportOfManyGigabytesIsReplacedInLittleMemory) {
+  for (const off_t gigabytes : {2, 30}) {
+    const TempDir dir;
+    const std::string target = dir.Write("report.html", "an old report, then a hole");
+    const off_t length = gigabytes << 30;
+    {
+      const system::FileDescriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+      ASSERT_EQ(::pwrite(file.Get(), "the old report's last bytes", 27, length - 27), 27);
+    }
+    RunOptions options;
+    options.limits = {{RLIMIT_AS, rlim_t{300} << 20}};
+    const RunResult run = RunTarnwick({"--out", target}, options);
+    EXPECT_EQ(run.exitStatus, 0) << gigabytes;
+    EXPECT_EQ(run.err, "") << gigabytes;
+    EXPECT_EQ(ReadFile(target), kEmptyReport) << gigabytes;
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"report.html"}) << gigabytes;
+  }
 }
 
 TEST(DeliveryTest, RunningOutOfMemoryNeverAbortsTheRun) {

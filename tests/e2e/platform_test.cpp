@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -280,6 +281,21 @@ TEST_P(WindowsRun, ReportHeldOpenByAViewerIsWritten) {
   EXPECT_EQ(viewer.get().exitStatus, 0);
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(ReadFile(viewed), WithLineEnds(platform, kExampleReport));
+}
+
+// A sparse old report of 30 GB is replaced: the tail it loses is too long to keep in memory, and
+// is not kept.
+TEST_P(WindowsRun, SparseOldReportOfThirtyGigabytesIsReplaced) {
+  const Platform platform = GetParam();
+  const TempDir dir;
+  const std::string target = dir.Write("report.html", "an old report, then a hole");
+  std::filesystem::resize_file(target, std::uintmax_t{30} << 30);
+  RunOptions options;
+  options.platform = platform;
+  const RunResult run = RunTarnwick({"--hbn", "APP", "--out", WindowsPath(target)}, options);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(ReadFile(target).rfind(WithLineEnds(platform, kReportHead), 0), 0U);
+  EXPECT_LT(std::filesystem::file_size(target), 4096U);
 }
 
 // The zip unpacks into one folder of its own, named as the zip (Tarnwick-<version>-win64).
