@@ -18,54 +18,16 @@ function(write_crlf text file)
   file(WRITE ${file} "${text}")
 endfunction()
 
-# run(VARIABLE COMMAND...): runs the command, stops on failure, and sets VARIABLE to its output.
-function(run variable)
-  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output OUTPUT_STRIP_TRAILING_WHITESPACE
-                  COMMAND_ERROR_IS_FATAL ANY)
-  set(${variable} "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../ThirdPartyNotices.cmake)
 
-# debian_package(VARIABLE FILE): sets VARIABLE to the Debian package that installed FILE.
-function(debian_package variable file)
-  run(owner dpkg-query -S ${file})
-  string(REGEX REPLACE ":.*" "" owner "${owner}")
-  set(${variable} ${owner} PARENT_SCOPE)
-endfunction()
-
-# The notices of the libraries linked into Tarnwick.exe, from the copyright files of the Debian
-# packages the build took them from. The compiler's runtime (libgcc, libstdc++) and the mingw-w64
-# runtime with winpthreads: each package's whole copyright file, once for packages that share one.
+# The notices of the libraries linked into Tarnwick.exe: the compiler's runtime (libgcc,
+# libstdc++), the mingw-w64 runtime with winpthreads, and Boost.Program_options.
+third_party_notices(
+  linked ${COMPILER} ${BOOST_HEADERS_DIR} libgcc.a libgcc_eh.a libstdc++.a crt2.o libmingw32.a
+  libmingwex.a libmsvcrt.a libwinpthread.a)
 set(notices "Tarnwick.exe holds code of the libraries below, linked in statically. Their \
 copyright and\nlicense notices follow, as Debian ships them with the packages the program was \
-built from.\n")
-set(copyrights "")
-foreach(library libgcc.a libgcc_eh.a libstdc++.a crt2.o libmingw32.a libmingwex.a libmsvcrt.a
-                libwinpthread.a)
-  run(path ${COMPILER} -print-file-name=${library})
-  file(REAL_PATH ${path} path)
-  debian_package(package ${path})
-  file(REAL_PATH /usr/share/doc/${package}/copyright copyright)
-  string(MD5 key ${copyright})
-  list(APPEND copyrights ${copyright})
-  if(NOT package IN_LIST packages_${key})
-    list(APPEND packages_${key} ${package})
-  endif()
-endforeach()
-list(REMOVE_DUPLICATES copyrights)
-list(SORT copyrights)
-foreach(copyright IN LISTS copyrights)
-  string(MD5 key ${copyright})
-  list(JOIN packages_${key} " " packages)
-  file(READ ${copyright} text)
-  string(APPEND notices "\n\n===== Debian packages ${packages}: ${copyright} =====\n\n${text}")
-endforeach()
-# Boost.Program_options: the part of Boost's copyright file that covers it.
-debian_package(package ${BOOST_HEADERS_DIR}/version.hpp)
-set(copyright /usr/share/doc/${package}/copyright)
-execute_process(COMMAND awk -f ${CMAKE_CURRENT_LIST_DIR}/program_options_copyright.awk ${copyright}
-                        ${copyright} OUTPUT_VARIABLE text COMMAND_ERROR_IS_FATAL ANY)
-string(APPEND notices "\n\n===== Boost.Program_options, from Debian package ${package}: \
-${copyright} =====\n\n${text}")
+built from.\n${linked}")
 
 # Only this build's zip is left: one of an earlier version would be taken for it.
 get_filename_component(zip_dir ${ZIP} DIRECTORY)

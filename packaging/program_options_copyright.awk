@@ -1,7 +1,7 @@
 # Prints the part of Debian's copyright file of Boost (DEP-5 format) that covers
 # Boost.Program_options: the Files paragraphs that name its library (its sources, its headers or
 # all of it) and no other library's files, then the text of each license those paragraphs cite.
-# WindowsZip.cmake puts it into the zip's notices.
+# ThirdPartyNotices.cmake puts it into the notices of the Windows zip and the Linux tarball.
 #   awk -f program_options_copyright.awk COPYRIGHT COPYRIGHT
 # The file is read twice: the license texts stand after all Files paragraphs.
 
