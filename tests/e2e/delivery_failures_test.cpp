@@ -350,6 +350,9 @@ TEST(DeliveryOutOfMemoryTest, AllocationFailingAnywhereLeavesTheTargetAbsentAsIt
   TARNWICK_LEFT_OUT_WHEN_SANITIZED(
       "the sanitizers bring an allocator of their own, which must be the first library loaded "
       "and cannot be replaced by the failing one");
+  TARNWICK_LEFT_OUT_FOR_STATIC_PROGRAM(
+      IsStaticallyLinked(TarnwickExecutable()),
+      "it loads no library, so LD_PRELOAD cannot put the failing allocator into it");
   const std::vector<std::string> args = {
       "--hbn", "label", "--csd", "crc32 at 0x00003214 value 0x12345678 endian LITTLE resolved YES"};
   const std::string report = ReportOf(args);

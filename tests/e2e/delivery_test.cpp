@@ -372,14 +372,20 @@ TEST(DeliveryTest, RunningOutOfMemoryNeverAbortsTheRun) {
   };
   constexpr rlim_t kKibibyte = 1024;
   constexpr rlim_t kMebibyte = 1024 * kKibibyte;
-  // Below the lowest limit the program does not start: the system's loader gives up (127). Found
-  // to 64 KiB by halving.
+  // Below the lowest limit the program does not start: the system's loader gives up (127). A
+  // statically linked program has no loader: where its own file does not fit, the kernel ends it
+  // with SIGSEGV before it runs. Found to 64 KiB by halving.
+  const bool isStatic = IsStaticallyLinked(TarnwickExecutable());
+  const auto started = [&](rlim_t limit) {
+    const int status = runUnder(limit).exitStatus;
+    return status != 127 && !(isStatic && status == 128 + SIGSEGV);
+  };
   rlim_t notStarting = 0;
   rlim_t lowest = 40 * kMebibyte;
-  ASSERT_NE(runUnder(lowest).exitStatus, 127);
+  ASSERT_TRUE(started(lowest));
   while (lowest - notStarting > 64 * kKibibyte) {
     const rlim_t middle = notStarting + (lowest - notStarting) / 2;
-    (runUnder(middle).exitStatus == 127 ? notStarting : lowest) = middle;
+    (started(middle) ? lowest : notStarting) = middle;
   }
   // Closely where memory runs out on the way, then in steps of a mebibyte.
   for (rlim_t limit = lowest; limit <= 40 * kMebibyte;

@@ -1,5 +1,6 @@
 #include "tarnwick_runner.h"
 
+#include <elf.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -63,6 +65,23 @@ std::string TarnwickExecutable() {
     throw std::runtime_error("TARNWICK_PROGRAM names no program: run the tests through CTest");
   }
   return program;
+}
+
+bool IsStaticallyLinked(const std::string& program) {
+  std::ifstream file(program, std::ios::binary);
+  Elf64_Ehdr header = {};
+  if (!file.read(reinterpret_cast<char*>(&header), sizeof header)) {
+    throw std::runtime_error(program + " is no ELF program");
+  }
+  for (int index = 0; index < header.e_phnum; ++index) {
+    Elf64_Phdr segment = {};
+    file.seekg(static_cast<std::streamoff>(header.e_phoff + index * std::size_t{header.e_phentsize}));
+    if (!file.read(reinterpret_cast<char*>(&segment), sizeof segment)) {
+      throw std::runtime_error(program + ": its program headers cannot be read");
+    }
+    if (segment.p_type == PT_INTERP) return false;
+  }
+  return true;
 }
 
 const char* PlatformName(Platform platform) {

@@ -82,6 +82,10 @@ RunResult RunInMountNamespace(const std::string& script, const std::vector<std::
 // or Tarnwick.exe of the Windows build for the Windows rows).
 std::string TarnwickExecutable();
 
+// Whether `program`, a 64-bit ELF file, is linked statically: it names no program interpreter
+// (dynamic loader) that would load libraries into it.
+bool IsStaticallyLinked(const std::string& program);
+
 // Lines that every run prints first.
 std::string Banner();
 

@@ -8,6 +8,9 @@
 // cross build whose tests run under an emulator (arm64 under qemu), for a reason the emulator
 // gives. scripts/test lists each test so left out with its reason, found by the words "Left out
 // of the sanitized build:" or "Left out under emulation:", and fails on any other skip.
+// TARNWICK_LEFT_OUT_FOR_STATIC_PROGRAM(isStatic, reason) ends an end-to-end test when the program
+// under test is linked statically: the portable program, which scripts/steps/check-portable
+// tests; it lists those by the words "Left out for a statically linked program:".
 #ifdef TARNWICK_SANITIZED
 #define TARNWICK_LEFT_OUT_WHEN_SANITIZED(reason) \
   GTEST_SKIP() << "Left out of the sanitized build: " << (reason)
@@ -21,3 +24,6 @@
 #else
 #define TARNWICK_LEFT_OUT_WHEN_EMULATED(reason) static_cast<void>(0)
 #endif
+
+#define TARNWICK_LEFT_OUT_FOR_STATIC_PROGRAM(isStatic, reason) \
+  if (isStatic) GTEST_SKIP() << "Left out for a statically linked program: " << (reason)
