@@ -1,8 +1,9 @@
 # third_party_notices(VARIABLE COMPILER BOOST_HEADERS_DIR LIBRARY...): sets VARIABLE to the
 # notices of what a static link put into the program, from the copyright files of the Debian
 # packages the build took it from: for each LIBRARY (a file name the compiler finds, such as
-# libstdc++.a, or a file's absolute path) its package's whole copyright file, once for packages that share one; then the part
-# of Boost's copyright file that covers Boost.Program_options (program_options_copyright.awk).
+# libstdc++.a, or a file's absolute path) its package's whole copyright file, once for packages
+# that share one; then the part of Boost's copyright file that covers Boost.Program_options
+# (program_options_copyright.awk).
 # Included by the scripts that make the Windows zip and the portable Linux tarball.
 
 # run(VARIABLE COMMAND...): runs the command, stops on failure, and sets VARIABLE to its output.

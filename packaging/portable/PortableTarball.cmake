@@ -1,7 +1,7 @@
 # Makes the portable Linux tarball (packaging/portable/CMakeLists.txt runs it at build time):
 #   cmake -DTARBALL=<tarball> -DPROGRAM=<Tarnwick> -DSTRIP=<strip> -DREADELF=<readelf>
-#         -DCOMPILER=<g++> -DLIBC=<libc.a> -DVERSION=<version> -DPROCESSOR=<x86_64|aarch64> -DREADME=<template>
-#         -DNOTICES=<template> -DLICENSE=<text> -DFILES=<files> -DBOOST_HEADERS_DIR=<dir>
+#         -DCOMPILER=<g++> -DLIBC=<libc.a> -DVERSION=<version> -DPROCESSOR=<x86_64|aarch64>
+#         -DREADME=<template> -DNOTICES=<template> -DLICENSE=<text> -DFILES=<files> -DBOOST_HEADERS_DIR=<dir>
 #         -DSTAGING=<dir> -P PortableTarball.cmake
 # The tarball holds one folder, named as the tarball without .tar.gz, listed first, then its files
 # by name; every entry has the time of SOURCE_DATE_EPOCH (else now), owner and group 0, mode 755
@@ -32,7 +32,11 @@ string(REGEX REPLACE ": .*" "" libc_package "${libc_package}")
 run(GLIBC_SOURCE dpkg-query -W -f=\${source:Package} ${libc_package})
 run(GLIBC_VERSION dpkg-query -W -f=\${source:Version} ${libc_package})
 string(REGEX REPLACE "^[0-9]+:" "" GLIBC_FILE_VERSION ${GLIBC_VERSION})
-third_party_notices(LINKED ${COMPILER} ${BOOST_HEADERS_DIR} ${LIBC} libstdc++.a libgcc.a libgcc_eh.a)
+third_party_notices(LINKED ${COMPILER} ${BOOST_HEADERS_DIR} ${LIBC} libstdc++.a libgcc.a
+                    libgcc_eh.a)
+set(TITLE "Tarnwick ${VERSION} for Linux on ${PROCESSOR}")
+string(LENGTH "${TITLE}" title_length)
+string(REPEAT "=" ${title_length} TITLE_RULE)
 configure_file(${README} ${STAGING}/${folder}/README.txt @ONLY)
 configure_file(${NOTICES} ${STAGING}/${folder}/THIRD-PARTY-NOTICES.txt @ONLY)
 file(COPY_FILE ${LICENSE} ${STAGING}/${folder}/LICENSE.txt)

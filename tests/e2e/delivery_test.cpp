@@ -374,11 +374,12 @@ TEST(DeliveryTest, RunningOutOfMemoryNeverAbortsTheRun) {
   constexpr rlim_t kMebibyte = 1024 * kKibibyte;
   // Below the lowest limit the program does not start: the system's loader gives up (127). A
   // statically linked program has no loader: where its own file does not fit, the kernel ends it
-  // with SIGSEGV before it runs. Found to 64 KiB by halving.
+  // with SIGSEGV before it runs, so before it prints anything. Found to 64 KiB by halving.
   const bool isStatic = IsStaticallyLinked(TarnwickExecutable());
   const auto started = [&](rlim_t limit) {
-    const int status = runUnder(limit).exitStatus;
-    return status != 127 && !(isStatic && status == 128 + SIGSEGV);
+    const RunResult run = runUnder(limit);
+    return run.exitStatus != 127 &&
+           !(isStatic && run.exitStatus == 128 + SIGSEGV && run.out.empty());
   };
   rlim_t notStarting = 0;
   rlim_t lowest = 40 * kMebibyte;

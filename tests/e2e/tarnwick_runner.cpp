@@ -75,7 +75,8 @@ bool IsStaticallyLinked(const std::string& program) {
   }
   for (int index = 0; index < header.e_phnum; ++index) {
     Elf64_Phdr segment = {};
-    file.seekg(static_cast<std::streamoff>(header.e_phoff + index * std::size_t{header.e_phentsize}));
+    file.seekg(
+        static_cast<std::streamoff>(header.e_phoff + index * std::size_t{header.e_phentsize}));
     if (!file.read(reinterpret_cast<char*>(&segment), sizeof segment)) {
       throw std::runtime_error(program + ": its program headers cannot be read");
     }
