@@ -346,8 +346,13 @@ TEST(DeliveryTest, TwoRunsOnOneTargetLeaveOneWholeReport) {
 
 TEST(DeliveryTest, ReaderThatLocksTheNewReportAsSoonAsItsNameExistsFindsItWhole) {
   // The manual's reader, as fast as it can be: it opens the name the moment it exists and takes
-  // the shared lock.
-  for (int round = 0; round < 200; ++round) {
+  // the shared lock. Every round starts the program, which under an emulator takes seconds.
+#ifdef TARNWICK_EMULATED
+  constexpr int kRounds = 20;
+#else
+  constexpr int kRounds = 200;
+#endif
+  for (int round = 0; round < kRounds; ++round) {
     const TempDir dir;
     const std::string target = dir / "report.html";
     std::atomic<bool> runEnded{false};
