@@ -5,10 +5,10 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -346,7 +346,9 @@ TEST(DeliveryTest, TwoRunsOnOneTargetLeaveOneWholeReport) {
 
 TEST(DeliveryTest, ReaderThatLocksTheNewReportAsSoonAsItsNameExistsFindsItWhole) {
   // The manual's reader, as fast as it can be: it opens the name the moment it exists and takes
-  // the shared lock. Every round starts the program, which under an emulator takes seconds.
+  // the shared lock. It is a process of its own, not a thread: under an emulator, a program
+  // started while another thread of the test runs can hang before it starts. Every round starts
+  // the program, which under an emulator takes seconds.
 #ifdef TARNWICK_EMULATED
   constexpr int kRounds = 20;
 #else
@@ -354,26 +356,28 @@ TEST(DeliveryTest, ReaderThatLocksTheNewReportAsSoonAsItsNameExistsFindsItWhole)
 #endif
   for (int round = 0; round < kRounds; ++round) {
     const TempDir dir;
+    const TempDir readerDir;
     const std::string target = dir / "report.html";
-    std::atomic<bool> runEnded{false};
-    std::string seen = "<never opened>";
-    std::thread reader([&] {
+    const std::string seen = readerDir / "seen";
+    const pid_t reader = ::fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
       for (;;) {
-        const bool ended = runEnded;
-        const system::FileDescriptor file(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
-        if (file.IsOpen()) {
-          ::flock(file.Get(), LOCK_SH);
-          seen = ReadFile("/proc/self/fd/" + std::to_string(file.Get()));
-          return;
+        const int file = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file >= 0) {
+          ::flock(file, LOCK_SH);
+          std::ofstream(seen) << ReadFile("/proc/self/fd/" + std::to_string(file));
+          ::_exit(0);
         }
-        if (ended) return;
       }
-    });
+    }
     const RunResult run = RunTarnwick({"--out", target});
-    runEnded = true;
-    reader.join();
+    // A run that never made the name leaves the reader looking for it.
+    if (::access(target.c_str(), F_OK) != 0) ::kill(reader, SIGKILL);
+    int status = 0;
+    ::waitpid(reader, &status, 0);
     EXPECT_EQ(run.exitStatus, 0) << round;
-    ASSERT_EQ(seen, kEmptyReport) << round;
+    ASSERT_EQ(ReadFile(seen), kEmptyReport) << round;
   }
 }
 
