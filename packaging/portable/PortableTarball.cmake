@@ -40,6 +40,10 @@ if(libc_root)
     set(GLIBC_VERSION ${CMAKE_MATCH_3})
   endif()
 else()
+  # Named with its architecture (libc6-dev:amd64), as dpkg-query -S names it: both the amd64 and
+  # the arm64 one may be installed.
+  run(libc_package dpkg-query -S ${LIBC})
+  string(REGEX REPLACE ": .*" "" libc_package "${libc_package}")
   run(GLIBC_SOURCE dpkg-query -W -f=\${source:Package} ${libc_package})
   run(GLIBC_VERSION dpkg-query -W -f=\${source:Version} ${libc_package})
 endif()
