@@ -25,12 +25,28 @@ if(NOT notes MATCHES "OS: Linux, ABI: ([0-9.]+)")
   message(FATAL_ERROR "${PROGRAM} names no oldest Linux kernel (readelf -n)")
 endif()
 string(REGEX REPLACE "\\.0$" "" KERNEL ${CMAKE_MATCH_1})
-# glibc: the package of the libc.a linked in, and the source package and version the release
-# offers beside the tarball (scripts/steps/glibc-source).
-run(libc_package dpkg-query -S ${LIBC})
-string(REGEX REPLACE ": .*" "" libc_package "${libc_package}")
-run(GLIBC_SOURCE dpkg-query -W -f=\${source:Package} ${libc_package})
-run(GLIBC_VERSION dpkg-query -W -f=\${source:Version} ${libc_package})
+# glibc: the package of the libc.a linked in, installed or unpacked (scripts/steps/glibc), and the
+# source package and version the release offers beside the tarball (scripts/steps/glibc-source).
+debian_package(libc_package libc_root ${LIBC})
+if(libc_root)
+  # Unpacked from its .deb (scripts/steps/glibc): its control file has "Source: NAME", or
+  # "Source: NAME (VERSION)" where the source's version is not the package's.
+  file(STRINGS ${libc_root}/DEBIAN/control control REGEX "^(Source|Version): ")
+  string(REGEX MATCH "Version: ([^;]+)" ignored "${control}")
+  set(GLIBC_VERSION ${CMAKE_MATCH_1})
+  string(REGEX MATCH "Source: ([^ ;]+)( \\(([^)]+)\\))?" ignored "${control}")
+  set(GLIBC_SOURCE ${CMAKE_MATCH_1})
+  if(CMAKE_MATCH_3)
+    set(GLIBC_VERSION ${CMAKE_MATCH_3})
+  endif()
+else()
+  # Named with its architecture (libc6-dev:amd64), as dpkg-query -S names it: both the amd64 and
+  # the arm64 one may be installed.
+  run(libc_package dpkg-query -S ${LIBC})
+  string(REGEX REPLACE ": .*" "" libc_package "${libc_package}")
+  run(GLIBC_SOURCE dpkg-query -W -f=\${source:Package} ${libc_package})
+  run(GLIBC_VERSION dpkg-query -W -f=\${source:Version} ${libc_package})
+endif()
 string(REGEX REPLACE "^[0-9]+:" "" GLIBC_FILE_VERSION ${GLIBC_VERSION})
 third_party_notices(LINKED ${COMPILER} ${BOOST_HEADERS_DIR} ${LIBC} libstdc++.a libgcc.a
                     libgcc_eh.a)
